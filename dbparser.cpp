@@ -1,0 +1,64 @@
+// Readers of the tile and fringe databases "./data/db/tiles.db" and "./data/db/fringe.db".
+// A record: index, icon, name length + bytes, passable, prefix length + bytes
+// (32-bit little-endian integers; lengths count the terminating zero).
+#include "dbparser.h"
+#include "kor.h"
+
+#include <string.h>
+
+TileInfo tiledb[TILEDB_SIZE];
+FringeInfo fringedb[FRINGEDB_SIZE];
+
+// A heap copy of `len` text bytes, always zero-terminated.
+static char *copy_text(const unsigned char *p, uint32_t len) {
+    char *text = new char[len + 1];
+    memcpy(text, p, len);
+    text[len] = 0;
+    return text;
+}
+
+// Fills `table` from the records of `path`. A record whose index lies outside
+// the table or whose text length is 0 is dropped; a record cut short by the end
+// of the file (or announcing more bytes than the file holds) ends the reading.
+template <typename Entry>
+static void read_db(const char *path, Entry *table, int size) {
+    std::vector<unsigned char> buf;
+    if (pack_read_all(path, buf) != 0)
+        return;
+    const unsigned char *p = buf.data();
+    size_t n = buf.size(), pos = 0;
+    while (n - pos >= 12) {
+        int32_t index = get_le32(p + pos);
+        int32_t icon = get_le32(p + pos + 4);
+        uint32_t name_len = (uint32_t)get_le32(p + pos + 8);
+        pos += 12;
+        if (name_len > n - pos || n - pos - name_len < 8)
+            return;
+        size_t name_at = pos;
+        pos += name_len;
+        int32_t passable = get_le32(p + pos);
+        uint32_t prefix_len = (uint32_t)get_le32(p + pos + 4);
+        pos += 8;
+        if (prefix_len > n - pos)
+            return;
+        size_t prefix_at = pos;
+        pos += prefix_len;
+        if (index < 0 || index >= size || name_len < 1 || prefix_len < 1)
+            continue;
+        Entry &e = table[index];
+        e.icon = icon;
+        e.passable = passable;
+        e.name = copy_text(p + name_at, name_len);
+        e.prefix = copy_text(p + prefix_at, prefix_len);
+    }
+}
+
+int db_readtiles() {
+    read_db(TILES_DB, tiledb, TILEDB_SIZE);
+    return 0;
+}
+
+int db_readfringe() {
+    read_db(FRINGE_DB, fringedb, FRINGEDB_SIZE);
+    return 0;
+}

@@ -1,0 +1,49 @@
+// The world: 550 x 550 cells, each a ground tile, a fringe overlay and a list of objects.
+#ifndef MAP_H
+#define MAP_H
+
+#include <stdint.h>
+#include "objectlist.h"
+
+#define MAP_SIZE 550
+
+#define MAP_FILE "data/map/map1.map"
+#define OBJECTS_FILE "data/map/map1.obj"
+
+// The ground layer of a cell; only `num` (the tiledb index) is used.
+struct Tile {
+    int32_t num;
+    int32_t icon;
+    int32_t passable;
+    char *name;
+    char *prefix;
+};
+
+// The overlay layer of a cell; only `num` (the fringedb index) is used.
+struct Fringe {
+    int32_t num;
+    int32_t passable;
+    char *name;
+    char *prefix;
+};
+
+// Indexed [x][y]: x the column, y the row.
+class Map {
+public:
+    Tile tile[MAP_SIZE][MAP_SIZE];
+    Fringe fringe[MAP_SIZE][MAP_SIZE];
+    ObjectList *objects[MAP_SIZE][MAP_SIZE];
+
+    int32_t load();
+    void save();
+    void saveObjects();
+    void loadObjects();
+    void draw(int x, int y, int zoom);
+    void drawTiles(int x, int y, int zoom);
+    void drawFringe(int x, int y, int zoom);
+    void drawObjects(int x, int y, int zoom);
+};
+
+extern Map map;
+
+#endif

@@ -1,0 +1,68 @@
+// datapress: packs "tiles.txt", "fringe.txt" and "objects.txt" of the working
+// directory into "tiles.db", "fringe.db" and "objects.db", tells how each table
+// went in a small window, and waits for ESC.
+#include <allegro.h>
+
+#include <string>
+
+#include "packer.h"
+
+#define TEXT_X 10
+#define DONE_COLOUR 11    // light cyan in the default palette
+#define FAILED_COLOUR 12  // light red
+#define ALL_DONE_COLOUR 10  // light green
+
+struct PackStep {
+    const char *table;
+    const char *database;
+    TableFormat format;
+    const char *done_text;
+    int y;
+};
+
+static const PackStep TILES_STEP = {"tiles.txt", "tiles.db", TILE_TABLE, "+ Tiles packed and saved...", 15};
+static const PackStep FRINGE_STEP = {"fringe.txt", "fringe.db", TILE_TABLE, "+ Fringe packed and saved...", 25};
+static const PackStep OBJECTS_STEP = {"objects.txt", "objects.db", OBJECT_TABLE, "+ Objects packed and saved...", 35};
+
+// Packs one table, then draws its line: the progress text, or what failed.
+static void run_step(const PackStep &step) {
+    PackResult result = pack_table(step.table, step.database, step.format);
+    if (result == PACK_DONE) {
+        textout_ex(screen, font, step.done_text, TEXT_X, step.y, DONE_COLOUR, -1);
+        return;
+    }
+    std::string text = result == PACK_TABLE_UNREADABLE
+        ? std::string("- Could not read ") + step.table
+        : std::string("- Could not write ") + step.database;
+    textout_ex(screen, font, text.c_str(), TEXT_X, step.y, FAILED_COLOUR, -1);
+}
+
+void pack_tiles() {
+    run_step(TILES_STEP);
+}
+
+void pack_fringe() {
+    run_step(FRINGE_STEP);
+}
+
+void pack_objects() {
+    run_step(OBJECTS_STEP);
+}
+
+int main() {
+    install_allegro(SYSTEM_AUTODETECT, &errno, atexit);
+    install_keyboard();
+    set_gfx_mode(GFX_SAFE, 320, 200, 0, 0);
+
+    pack_tiles();
+    pack_fringe();
+    pack_objects();
+    textout_ex(screen, font, "+ All done!", TEXT_X, 45, ALL_DONE_COLOUR, -1);
+
+    while (!key[KEY_ESC]) {
+    }
+
+    allegro_exit();
+    return 0;
+}
+END_OF_MAIN()

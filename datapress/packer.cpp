@@ -1,0 +1,73 @@
+// Reads a text table line by line and writes each record to the packed database
+// as soon as its line is cut; the table is never held whole.
+#include "packer.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <fstream>
+#include <iostream>
+
+// Size field of a text: ustrsizez, the byte count with the terminating zero.
+// The library reads texts as UTF-8 and takes a few malformed byte runs (such as
+// C0 80) for a zero character; its size would then stop short of the real zero
+// and the record would hold a text with no end, so such a text keeps all its
+// bytes up to the real zero.
+static int32_t text_size(const char *text) {
+    int32_t size = ustrsizez(text);
+    int32_t bytes = (int32_t)strlen(text) + 1;
+    return size < bytes ? bytes : size;
+}
+
+static void write_text(PACKFILE *db, const std::string &text) {
+    int32_t size = text_size(text.c_str());
+    pack_iputl(size, db);
+    pack_fwrite(text.c_str(), size, db);
+}
+
+void write_record(PACKFILE *db, const TableRecord &rec) {
+    pack_iputl(rec.num, db);
+    pack_iputl(rec.icon, db);
+    write_text(db, rec.name);
+    pack_iputl(rec.third, db);
+    write_text(db, rec.rest);
+}
+
+// Packs every record line of `in` into `db`. False when reading the table failed.
+static bool pack_lines(std::istream &in, const char *table, TableFormat format, PACKFILE *db) {
+    std::string line;
+    TableRecord rec;
+    long number = 0;
+    while (std::getline(in, line)) {
+        number++;
+        // A carriage return right before the line feed is not part of the line.
+        if (!in.eof() && !line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (is_comment_line(line))
+            continue;
+        if (cut_line(line, format, rec))
+            write_record(db, rec);
+        else
+            std::cerr << "datapress: " << table << " line " << number
+                      << " skipped: it ends before its fifth column\n";
+    }
+    return !in.bad();
+}
+
+PackResult pack_table(const char *table, const char *database, TableFormat format) {
+    std::ifstream in(table);
+    if (!in.is_open())
+        return PACK_TABLE_UNREADABLE;
+    std::string temp = std::string(database) + ".tmp";
+    PACKFILE *db = pack_fopen(temp.c_str(), "wp");
+    if (!db)
+        return PACK_DATABASE_UNWRITABLE;
+    bool read_ok = pack_lines(in, table, format, db);
+    in.close();
+    bool write_ok = !pack_ferror(db);
+    write_ok = pack_fclose(db) == 0 && write_ok;
+    if (read_ok && write_ok && rename(temp.c_str(), database) == 0)
+        return PACK_DONE;
+    remove(temp.c_str());
+    return read_ok ? PACK_DATABASE_UNWRITABLE : PACK_TABLE_UNREADABLE;
+}

@@ -1,0 +1,34 @@
+// Cutting the lines of the packer's text tables into the five values of a record.
+#ifndef DATAPRESS_TABLES_H
+#define DATAPRESS_TABLES_H
+
+#include <stdint.h>
+#include <string>
+
+// The two table layouts: tile tables ("tiles.txt", "fringe.txt") take a run of
+// tabs as one separator; the object table ("objects.txt") takes every tab as one.
+enum TableFormat { TILE_TABLE, OBJECT_TABLE };
+
+// The five values of one record line, in the order they are written.
+// `third` is `passable` in a tile record and `flag` in an object record;
+// `rest` is `prefix` or `text`, everything after the fourth column.
+struct TableRecord {
+    int32_t num;
+    int32_t icon;
+    std::string name;
+    int32_t third;
+    std::string rest;
+};
+
+// Index of the first character at or after `start` that is not a tab; the
+// line's length when only tabs follow.
+int eat_tabs(std::string line, int start);
+
+// True for a comment line: its very first character is '*'.
+bool is_comment_line(const std::string &line);
+
+// Cuts `line` (without its line break) into `rec`. Returns false, leaving `rec`
+// unspecified, when the line ends before the tab that ends its fourth column.
+bool cut_line(const std::string &line, TableFormat format, TableRecord &rec);
+
+#endif

@@ -1,0 +1,32 @@
+// The game client's main function: start-up, the main loop, shutdown.
+#include "main_kor.h"
+#include "kor.h"
+#include "sound.h"
+
+int main() {
+    if (init_game() < 0) {
+        log_println("\n*** Could not init game!!");
+        exit_game();
+        return 0;
+    }
+    // No pass waits: the only pauses are those of the intro and title screens.
+    while (!key[KEY_ESC] && !CLOSE_BUTTON_PRESSED) {
+        if (current_screen <= SCREEN_TITLE) {
+            show_intro_screens();
+        } else if (current_screen == SCREEN_WAIT_ENTER) {
+            if (key[KEY_ENTER]) {
+                current_screen = SCREEN_GAME;
+                fade_out(3);
+                sound.midi_stop();
+                enter_game();
+                clear_keybuf();
+            }
+        } else {
+            do_input();
+            draw_all();
+        }
+    }
+    exit_game();
+    return 0;
+}
+END_OF_MAIN()

@@ -1,0 +1,162 @@
+// The packer's databases, checked byte for byte after unpacking, and what it
+// does with short lines, unreadable tables and databases it cannot write.
+#include <gtest/gtest.h>
+
+#include "pack_fixture.h"
+#include "packer.h"
+
+namespace {
+
+struct PackCase {
+    const char *what;
+    TableFormat format;
+    std::string table;
+    Bytes expected;  // unpacked database
+};
+
+const std::vector<PackCase> &pack_cases() {
+    static const std::vector<PackCase> cases = {
+        {"grass line: tab runs separate, extra tabs lead the name", TILE_TABLE,
+         "7\t\t12\t\tGrass\t0\tg\n", record(7, 12, "\tGrass", 0, "g")},
+        {"sword line: every object tab ends a column", OBJECT_TABLE,
+         "3\t\t5\tSword\t0\tA blade\n", record(3, 0, "5", 1, "0\tA blade")},
+        {"flag looks only at the last character of column 4", OBJECT_TABLE,
+         "1\t1\tA\t0\tx\n2\t2\tB\t10\tx\n3\t3\tC\t00\tx\n4\t4\tD\t1\tx\n"
+         "5\t5\tE\t01\tx\n6\t6\tF\tyes\tx\n7\t7\tG\t0 \tx\n8\t8\tH\t\tx\n",
+         concat({record(1, 1, "A", 0, "x"), record(2, 2, "B", 0, "x"), record(3, 3, "C", 0, "x"),
+                 record(4, 4, "D", 1, "x"), record(5, 5, "E", 1, "x"), record(6, 6, "F", 1, "x"),
+                 record(7, 7, "G", 1, "x"), record(8, 8, "H", 1, "x")})},
+        {"empty object columns: number 0, empty name", OBJECT_TABLE,
+         "\t\t4\t\t\t\t\n", record(4, 0, "", 1, "")},
+        {"seven tile columns: the last three go to the prefix", TILE_TABLE,
+         "1\t2\tRock\t12\tp\tq\tr\n", record(1, 2, "Rock", 12, "p\tq\tr")},
+        {"leading tabs, comment marks, numbers read as atoi", TILE_TABLE,
+         "\t\t5\t6\tA\t7\tB\n\t*\t1\tX\t2\t\n12ab\t -3\tY\tzz\t\n",
+         concat({record(5, 6, "A", 7, "B"), record(0, 1, "X", 2, ""), record(12, -3, "Y", 0, "")})},
+        {"only comment lines: an empty database", TILE_TABLE,
+         "* tiles\n*\t1\t2\tA\t0\tb\n", Bytes()},
+        {"an empty table: an empty database", OBJECT_TABLE, "", Bytes()},
+        {"duplicate numbers stay two records in line order", TILE_TABLE,
+         "4\t1\tFirst\t0\ta\n4\t2\tSecond\t2\tb\n",
+         concat({record(4, 1, "First", 0, "a"), record(4, 2, "Second", 2, "b")})},
+        {"short tile lines are skipped", TILE_TABLE,
+         "\n\t\t\n1\t2\tA\t0\n1\t2\tA\t0\tok\n1\t\t\t\t\n",
+         record(1, 2, "A", 0, "ok")},
+        {"short object lines are skipped", OBJECT_TABLE,
+         "\n\t\t\t\t\n1\t2\tA\n1\t2\tA\t0\n1\t2\tA\t0\t\n",
+         record(1, 2, "A", 0, "")},
+        {"a zero byte ends its column", TILE_TABLE,
+         std::string("1\t2\tAb\0cd\t3\tx\0y\n", 17), record(1, 2, "Ab", 3, "x")},
+        {"bytes kept as they stand, a UTF-8 zero look-alike keeps its end", TILE_TABLE,
+         "1\t2\t\xC0\x80z\t3\t\xE9t\xE9\n", record(1, 2, "\xC0\x80z", 3, "\xE9t\xE9")},
+    };
+    return cases;
+}
+
+class PackTableTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { start_allegro_once(); }
+    ScratchDir dir;
+
+    // Packs `table` over an old database and returns the unpacked result.
+    Bytes pack(const std::string &table, TableFormat format) {
+        write_file(dir.file("t.txt"), table);
+        write_file(dir.file("t.db"), "old database");
+        EXPECT_EQ(pack_table(dir.file("t.txt").c_str(), dir.file("t.db").c_str(), format), PACK_DONE);
+        EXPECT_FALSE(std::filesystem::exists(dir.file("t.db.tmp")));
+        return unpack(dir.file("t.db"));
+    }
+};
+
+std::string with_crlf(const std::string &text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+TEST_F(PackTableTest, RecordsMatchByteForByte) {
+    for (const PackCase &c : pack_cases()) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(pack(c.table, c.format), c.expected);
+        // Carriage returns before line feeds, and a missing last line break, change nothing.
+        EXPECT_EQ(pack(with_crlf(c.table), c.format), c.expected);
+        if (!c.table.empty() && c.table.back() == '\n') {
+            EXPECT_EQ(pack(c.table.substr(0, c.table.size() - 1), c.format), c.expected);
+        }
+    }
+}
+
+TEST_F(PackTableTest, RecordLayoutAndPackedContainer) {
+    // Index 3, icon 45, a five-letter name, passable 12, empty prefix: 27 bytes.
+    const Bytes expected = {3, 0, 0, 0, 45, 0, 0, 0, 6, 0, 0, 0, 'S', 't', 'o', 'n', 'e', 0,
+                            12, 0, 0, 0, 1, 0, 0, 0, 0};
+    EXPECT_EQ(pack("3\t45\tStone\t12\t\n", TILE_TABLE), expected);
+    // Written in packed mode: the file starts with the library's packed-file magic.
+    EXPECT_EQ(read_raw(dir.file("t.db")).substr(0, 4), "slh!");
+}
+
+TEST_F(PackTableTest, CarriageReturnWithoutLineFeedStays) {
+    EXPECT_EQ(pack("1\t2\tA\t0\tb\r", TILE_TABLE), record(1, 2, "A", 0, "b\r"));
+}
+
+TEST_F(PackTableTest, SkippedLinesAreNamedOnStderr) {
+    testing::internal::CaptureStderr();
+    pack("* comment\n1\t2\tA\t0\tok\n\n1\t2\n", TILE_TABLE);
+    std::string err = testing::internal::GetCapturedStderr();
+    std::string table = dir.file("t.txt");
+    EXPECT_NE(err.find(table + " line 3 "), std::string::npos) << err;
+    EXPECT_NE(err.find(table + " line 4 "), std::string::npos) << err;
+    EXPECT_EQ(err.find(" line 1 "), std::string::npos) << err;
+    EXPECT_EQ(err.find(" line 2 "), std::string::npos) << err;
+}
+
+// Failures: what is set up before packing, and what the packer must answer.
+struct FailureCase {
+    const char *what;
+    bool table;            // write a good table
+    bool old_database;     // put an old database in place
+    void (*set_up)(const ScratchDir &dir);
+    const char *database;  // within the scratch folder
+    PackResult expected;
+};
+
+void nothing(const ScratchDir &) {}
+void table_folder(const ScratchDir &d) { std::filesystem::create_directory(d.file("t.txt")); }
+void temp_folder(const ScratchDir &d) { std::filesystem::create_directory(d.file("t.db.tmp")); }
+void database_folder(const ScratchDir &d) { std::filesystem::create_directory(d.file("t.db")); }
+
+const FailureCase failure_cases[] = {
+    {"missing table, old database", false, true, nothing, "t.db", PACK_TABLE_UNREADABLE},
+    {"missing table, no database", false, false, nothing, "t.db", PACK_TABLE_UNREADABLE},
+    {"table is a folder", false, true, table_folder, "t.db", PACK_TABLE_UNREADABLE},
+    {"database folder missing", true, false, nothing, "no/such/t.db", PACK_DATABASE_UNWRITABLE},
+    {"temporary name taken by a folder", true, true, temp_folder, "t.db", PACK_DATABASE_UNWRITABLE},
+    {"database name taken by a folder", true, false, database_folder, "t.db", PACK_DATABASE_UNWRITABLE},
+};
+
+TEST_F(PackTableTest, FailureLeavesTheOldDatabase) {
+    for (const FailureCase &c : failure_cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir d;
+        std::string db = d.file(c.database);
+        if (c.table)
+            write_file(d.file("t.txt"), "1\t2\tA\t0\tb\n");
+        if (c.old_database)
+            write_file(db, "old database");
+        c.set_up(d);
+
+        EXPECT_EQ(pack_table(d.file("t.txt").c_str(), db.c_str(), TILE_TABLE), c.expected);
+
+        if (c.old_database)
+            EXPECT_EQ(read_raw(db), "old database");
+        else
+            EXPECT_FALSE(std::filesystem::is_regular_file(db));
+        EXPECT_FALSE(std::filesystem::is_regular_file(db + ".tmp"));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+// The game-server connection: start-up, connect, the outgoing queue (sent oldest first,
+// each packet whole) and the reading of at most one framed message a tick.
+#include "network.h"
+
+#include "chat.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+Connection *server = NULL;
+
+Connection *net_new_connection() {
+    Connection *conn = (Connection *)calloc(1, sizeof(Connection));
+    if (conn)
+        conn->sock = INVALID_SOCKET;
+    return conn;
+}
+
+int net_init() {
+    WSADATA data;
+    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) {
+        puts("WS: could not initialize winsock2!");
+        return 0;
+    }
+    if (LOBYTE(data.wVersion) != 2 || HIBYTE(data.wVersion) != 2) {
+        puts("WS: wrong version of winsock!");
+        WSACleanup();
+        return 0;
+    }
+    return -1;
+}
+
+uint32_t net_resolve(const char *host) {
+    uint32_t addr = inet_addr(host);
+    if (addr != INADDR_NONE)
+        return addr;
+    struct hostent *entry = gethostbyname(host);
+    if (entry && entry->h_addrtype == AF_INET && entry->h_addr_list[0]) {
+        struct in_addr found;
+        memcpy(&found, entry->h_addr_list[0], sizeof(found));
+        printf("resolved %s to %s\n", host, inet_ntoa(found));
+        return found.s_addr;
+    }
+    printf("cannot resolve %s\n", host);
+    return INADDR_NONE;
+}
+
+int net_connect(Connection **conn, const char *host, unsigned short port) {
+    SOCKET sock = socket(AF_INET, SOCK_STREAM, 0);
+    if (sock == INVALID_SOCKET) {
+        perror("socket");
+        return -1;
+    }
+    struct sockaddr_in addr;
+    memset(&addr, 0, sizeof(addr));
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = net_resolve(host);
+    printf("trying to connect server... ");
+    fflush(stdout);
+    if (connect(sock, (struct sockaddr *)&addr, sizeof(addr)) < 0) {
+        perror("connect");
+        closesocket(sock);
+        return -1;
+    }
+    puts("connected!");
+    Connection *c = *conn;
+    c->sock = sock;
+    c->packets = NULL;
+    recv_buffer_clear(&c->inbuf);
+    c->state = -1;
+    return 0;
+}
+
+// Closes the connection for good; queued and buffered data is dropped with it.
+static void net_close(Connection *conn) {
+    conn->state = 0;
+    closesocket(conn->sock);
+    recv_buffer_clear(&conn->inbuf);
+    printf("client %d exited\n", (int)conn->sock);
+}
+
+void net_queue_packet(Connection **conn, int type, const char *text) {
+    Connection *c = *conn;
+    if (c->state == 0)
+        return;
+    int n = (int)strlen(text);
+    printf("allocating packet with %d bytes\n", n);
+    Packet *packet = (Packet *)malloc(sizeof(Packet));
+    unsigned char *data = (unsigned char *)malloc(n + PACKET_HEADER_SIZE + 1);
+    if (!packet || !data) {
+        free(packet);
+        free(data);
+        return;
+    }
+    packet->next = NULL;
+    packet->data = data;
+    Packet **tail = &c->packets;
+    while (*tail)
+        tail = &(*tail)->next;
+    *tail = packet;
+    puts("writing header");
+    packet_put_header(data, n, type);
+    memcpy(data + PACKET_HEADER_SIZE, text, n + 1);
+}
+
+void net_clear_queue(Connection *conn) {
+    while (conn->packets) {
+        Packet *packet = conn->packets;
+        puts("cleaning...");
+        conn->packets = packet->next;
+        free(packet->data);
+        free(packet);
+    }
+}
+
+// Sends all `len` bytes, continuing after short sends. Returns the count sent, or -1.
+static int send_whole(SOCKET sock, const unsigned char *data, int len) {
+    int done = 0;
+    while (done < len) {
+        ssize_t sent = send(sock, data + done, len - done, 0);
+        if (sent < 0) {
+            if (errno == EINTR)
+                continue;
+            return SOCKET_ERROR;
+        }
+        done += (int)sent;
+    }
+    return done;
+}
+
+void net_flush(Connection *conn) {
+    if (conn->state == 0)
+        return;
+    for (Packet *packet = conn->packets; packet && conn->state != 0; packet = packet->next) {
+        const char *text = (const char *)packet->data + PACKET_HEADER_SIZE;
+        int len = (int)strlen(text) + PACKET_HEADER_SIZE;
+        int sent = send_whole(conn->sock, packet->data, len);
+        // The login text holds the password: it is never traced.
+        int type = packet_type(packet->data);
+        printf("[NET] sent: %s (%i bytes)\n", type == MSG_LOGIN ? "" : text, sent);
+        if (sent == SOCKET_ERROR) {
+            perror("send");
+            net_close(conn);
+        }
+    }
+    net_clear_queue(conn);
+}
+
+int net_recv_packet(Connection *conn, char **text) {
+    RecvBuffer *buf = &conn->inbuf;
+    if (!recv_buffer_has_message(buf)) {
+        ssize_t got = recv(conn->sock, recv_buffer_tail(buf), recv_buffer_space(buf), 0);
+        if (got == SOCKET_ERROR) {
+            net_close(conn);
+            return -1;
+        }
+        if (got == 0) {
+            // The server closed the connection.
+            puts("zero length packet!!");
+            net_close(conn);
+            return 0;
+        }
+        recv_buffer_added(buf, (int)got);
+    }
+    int type = 0;
+    int length = 0;
+    int frame = recv_buffer_take(buf, &type, &length, text);
+    if (frame == FRAME_NONE)
+        return NET_NO_MESSAGE;
+    if (length == 0) {
+        puts("zero length packet!!");
+        net_close(conn);
+    }
+    if (frame == FRAME_BAD)
+        puts("packet NOT OK!");
+    return type;
+}
+
+void net_handle_message(Connection *conn, NetMessage *msg) {
+    (void)conn;
+    if (msg->type == 2 || msg->type == 4 || msg->type == 6)
+        chat_add_line(msg->text);
+}
+
+void net_poll(Connection *conn) {
+    if (conn->state != -1)
+        return;
+    // A whole message already buffered is taken without waiting for the socket.
+    if (!recv_buffer_has_message(&conn->inbuf)) {
+        fd_set reads;
+        FD_ZERO(&reads);
+        FD_SET(conn->sock, &reads);
+        struct timeval no_wait = {0, 0};
+        int ready = select(conn->sock + 1, &reads, NULL, NULL, &no_wait);
+        if (ready == -1) {
+            perror("select");
+            return;
+        }
+        if (ready == 0)
+            return;
+    }
+    NetMessage msg = {NULL, 0};
+    msg.type = net_recv_packet(conn, &msg.text);
+    if (msg.type == NET_NO_MESSAGE)
+        return;
+    printf("Received message type: %d %s\n", (int)msg.type, msg.text ? msg.text : "");
+    if (msg.text) {
+        net_handle_message(conn, &msg);
+        free(msg.text);
+    }
+}
+
+void do_network() {
+    if (!server)
+        return;
+    net_flush(server);
+    net_poll(server);
+}

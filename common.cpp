@@ -30,23 +30,26 @@ void get_gif_coords(int num, int coords[2]) {
     coords[1] = (num / 30) * 17 + 1;
 }
 
-int pack_read_all(const char *filename, std::vector<unsigned char> &out) {
+int pack_read_all(const char *filename, std::vector<unsigned char> &out, long max_bytes) {
     out.clear();
     if (access(filename, F_OK) != 0)
         return -1;
     PACKFILE *f = pack_fopen(filename, F_READ_PACKED);
     if (!f)
         return -2;
-    const long chunk = 1 << 16;
-    long got;
-    do {
-        size_t used = out.size();
-        out.resize(used + chunk);
-        got = pack_fread(out.data() + used, chunk, f);
-        if (got < 0)
-            got = 0;
-        out.resize(used + got);
-    } while (got == chunk);
+    if (max_bytes > 0) {
+        out.resize(max_bytes);
+        long got = pack_fread(out.data(), max_bytes, f);
+        out.resize(got > 0 ? got : 0);
+    } else {
+        unsigned char chunk[16384];
+        long got;
+        do {
+            got = pack_fread(chunk, sizeof chunk, f);
+            if (got > 0)
+                out.insert(out.end(), chunk, chunk + got);
+        } while (got == (long)sizeof chunk);
+    }
     pack_fclose(f);
     return 0;
 }

@@ -24,9 +24,10 @@ DATAFILE *data_load(const char *filename);
 // Pixel position of picture `num` on a sheet of 16 x 16 cells, 30 a row, 17-pixel pitch.
 void get_gif_coords(int num, int coords[2]);
 
-// Reads the whole unpacked content of a packed file ("rp").
-// Returns 0 on success, -1 when the file is missing, -2 when it exists but is no packed file.
-int pack_read_all(const char *filename, std::vector<unsigned char> &out);
+// Reads the unpacked content of a packed file ("rp"): all of it, or at most
+// `max_bytes` when that is above 0. Returns 0 on success, -1 when the file is
+// missing, -2 when it exists but is no packed file.
+int pack_read_all(const char *filename, std::vector<unsigned char> &out, long max_bytes = 0);
 
 // Little-endian 32-bit value at `p`.
 inline int32_t get_le32(const unsigned char *p) {

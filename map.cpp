@@ -19,7 +19,7 @@ static bool in_world(int32_t v) {
 // Map file: rows y = 0..549, within a row columns x = 0..549; ground, then fringe number.
 int32_t Map::load() {
     std::vector<unsigned char> buf;
-    int r = pack_read_all(MAP_FILE, buf);
+    int r = pack_read_all(MAP_FILE, buf, MAP_BYTES);
     if (r == -2 || (r == 0 && (long)buf.size() < MAP_BYTES)) {
         log_println("*** Damaged map file '%s'", MAP_FILE);
         return -1;

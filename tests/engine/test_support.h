@@ -1,0 +1,111 @@
+// Shared helpers of the engine's unit tests: the library without a window,
+// a temporary working folder, and packfile fixtures.
+#ifndef TEST_SUPPORT_H
+#define TEST_SUPPORT_H
+
+#include <allegro.h>
+#include <errno.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "kor.h"
+
+inline void ensure_allegro() {
+    static bool started = false;
+    if (!started) {
+        install_allegro(SYSTEM_NONE, &errno, atexit);
+        set_color_depth(8);
+        started = true;
+    }
+}
+
+// Runs a test inside a fresh temporary folder holding data/map and data/db.
+class TempFolder {
+public:
+    TempFolder() {
+        char tmpl[] = "/tmp/kortest.XXXXXX";
+        path_ = mkdtemp(tmpl);
+        if (!getcwd(old_, sizeof old_))
+            old_[0] = 0;
+        if (chdir(path_.c_str()) != 0)
+            abort();
+        mkdir_p("data/map");
+        mkdir_p("data/db");
+    }
+    ~TempFolder() {
+        if (chdir(old_) != 0) {}
+        std::string cmd = "rm -rf '" + path_ + "'";
+        if (system(cmd.c_str()) != 0) {}
+    }
+    static void mkdir_p(const std::string &dir) {
+        std::string cmd = "mkdir -p '" + dir + "'";
+        if (system(cmd.c_str()) != 0)
+            abort();
+    }
+    const std::string &path() const { return path_; }
+
+private:
+    std::string path_;
+    char old_[4096];
+};
+
+// Little-endian 32-bit words as bytes.
+inline std::vector<unsigned char> words(std::initializer_list<int32_t> values) {
+    std::vector<unsigned char> out;
+    for (int32_t v : values) {
+        unsigned char b[4];
+        put_le32(b, v);
+        out.insert(out.end(), b, b + 4);
+    }
+    return out;
+}
+
+inline void append(std::vector<unsigned char> &to, const std::vector<unsigned char> &more) {
+    to.insert(to.end(), more.begin(), more.end());
+}
+
+inline void write_packed(const char *name, const std::vector<unsigned char> &bytes) {
+    PACKFILE *f = pack_fopen(name, F_WRITE_PACKED);
+    if (!f)
+        abort();
+    pack_fwrite(bytes.data(), (long)bytes.size(), f);
+    pack_fclose(f);
+}
+
+inline void write_plain(const char *name, const std::string &bytes) {
+    FILE *f = fopen(name, "wb");
+    if (!f)
+        abort();
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+}
+
+inline std::string read_plain(const char *name) {
+    std::string out;
+    FILE *f = fopen(name, "rb");
+    if (!f)
+        return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, n);
+    fclose(f);
+    return out;
+}
+
+inline std::vector<unsigned char> unpack(const char *name) {
+    std::vector<unsigned char> out;
+    PACKFILE *f = pack_fopen(name, F_READ_PACKED);
+    if (!f)
+        return out;
+    int c;
+    while ((c = pack_getc(f)) != EOF)
+        out.push_back((unsigned char)c);
+    pack_fclose(f);
+    return out;
+}
+
+#endif

@@ -1,0 +1,162 @@
+"""datapress in a real window: packs the tables of its folder, shows one line per table and a
+closing line, waits for ESC and leaves the databases. Path of the program: first argument."""
+
+import os
+import struct
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from harness import GameDir, Xvfb, pal_rgb  # noqa: E402
+
+DATAPRESS = ""
+TABLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tables")
+SHOT_DIR = os.environ.get("DATAPRESS_SHOT_DIR")  # keep the screenshots there when set
+
+BLACK = (0, 0, 0)
+# The library's default palette: 10 light green, 11 light cyan, 12 light red.
+GREEN, CYAN, RED = pal_rgb(21, 63, 21), pal_rgb(21, 63, 63), pal_rgb(63, 21, 21)
+TEXT_X, GLYPH = 10, 8  # the default font is 8 x 8
+
+
+def unlzss(data):
+    """Unpacks the library's LZSS stream (4096-byte ring of zeros, matches of 3 to 18 bytes)."""
+    ring, out = bytearray(4096), bytearray()
+    r, pos, flags = 4096 - 18, 0, 0
+    while True:
+        flags >>= 1
+        if not flags & 0x100:
+            if pos >= len(data):
+                break
+            flags = data[pos] | 0xFF00
+            pos += 1
+        if flags & 1:
+            if pos >= len(data):
+                break
+            chunk = data[pos:pos + 1]
+            pos += 1
+        else:
+            if pos + 1 >= len(data):
+                break
+            i = data[pos] | ((data[pos + 1] & 0xF0) << 4)
+            n = (data[pos + 1] & 0x0F) + 3
+            pos += 2
+            chunk = bytearray()
+            for k in range(n):  # a match may overlap what it writes
+                chunk.append(ring[(i + k) & 4095])
+                ring[r] = chunk[-1]
+                r = (r + 1) & 4095
+            out += chunk
+            continue
+        ring[r] = chunk[0]
+        r = (r + 1) & 4095
+        out += chunk
+    return bytes(out)
+
+
+def unpack(path):
+    with open(path, "rb") as f:
+        raw = f.read()
+    assert raw[:4] == b"slh!", "%s is no packed file" % path
+    return unlzss(raw[4:])
+
+
+def record(num, icon, name, third, rest):
+    def text(t):
+        return struct.pack("<i", len(t) + 1) + t + b"\0"
+    return struct.pack("<ii", num, icon) + text(name) + struct.pack("<i", third) + text(rest)
+
+
+EXPECTED_DB = {
+    "tiles.db": record(0, 0, b"Grass", 0, b"a") + record(7, 12, b"\tGrass", 0, b"g")
+    + record(2, 33, b"Wall", 2, b"the\twall"),
+    "fringe.db": record(1, 4, b"Shore", 0, b"") + record(2, 5, b"Bush", 0, b"b"),
+    "objects.db": record(3, 0, b"5", 1, b"0\tA blade") + record(4, 9, b"Shield", 0, b"Round"),
+}
+
+DONE_LINES = [("+ Tiles packed and saved...", CYAN), ("+ Fringe packed and saved...", CYAN),
+              ("+ Objects packed and saved...", CYAN), ("+ All done!", GREEN)]
+LINE_Y = [15, 25, 35, 45]
+
+
+def lit_columns(img, y):
+    """x of every pixel that is not black in the 8-pixel band at y, and their colours."""
+    xs, colours = [], set()
+    for yy in range(y, y + GLYPH):
+        for x in range(img.width):
+            p = img.pixel(x, yy)
+            if p != BLACK:
+                xs.append(x)
+                colours.add(p)
+    return xs, colours
+
+
+class DatapressWindow(unittest.TestCase):
+
+    def run_datapress(self, shot_name, prepare=lambda game: None):
+        """Runs datapress on a copy of the tables; returns (screenshot, stderr, game folder)."""
+        self.xvfb = Xvfb(640, 480)
+        self.xvfb.start_server()
+        self.addCleanup(self.xvfb.stop)
+        game = GameDir(TABLES)
+        self.addCleanup(game.cleanup)
+        prepare(game)
+        prog = self.xvfb.start(DATAPRESS, cwd=game)
+        prog.wait_window("datapress")
+        # The closing line is drawn last: wait for it, then for a still picture.
+        deadline = time.monotonic() + 10
+        while GREEN not in lit_columns(prog.screenshot(), 45)[1]:
+            if time.monotonic() > deadline:
+                prog.fail("no closing line within 10 s")
+            time.sleep(0.05)
+        img = prog.stable_screenshot()
+        if SHOT_DIR:
+            img.save(os.path.join(SHOT_DIR, shot_name))
+        self.assertEqual((img.width, img.height), (320, 200))
+        self.assertTrue(prog.running, "datapress must wait for ESC")
+        prog.key("Escape")
+        self.assertEqual(prog.wait_exit(), 0)
+        return img, prog.stderr(), game
+
+    def check_lines(self, img, lines):
+        """Each line: only its colour, from x 10, as wide as its text; nothing else drawn."""
+        for (text, colour), y in zip(lines, LINE_Y):
+            with self.subTest(line=text):
+                xs, colours = lit_columns(img, y)
+                self.assertEqual(colours, {colour})
+                self.assertGreaterEqual(min(xs), TEXT_X)
+                self.assertLess(min(xs), TEXT_X + GLYPH)
+                last_glyph = TEXT_X + GLYPH * (len(text) - 1)
+                self.assertGreaterEqual(max(xs), last_glyph)
+                self.assertLess(max(xs), last_glyph + GLYPH)
+        bands = sum(img.count(c, 0, y, img.width, GLYPH)
+                    for y in LINE_Y for c in (GREEN, CYAN, RED))
+        self.assertEqual(img.count(BLACK), img.width * img.height - bands)
+
+    def test_full_run_packs_all_three_tables(self):
+        img, err, game = self.run_datapress("datapress-done.png")
+        self.check_lines(img, DONE_LINES)
+        for name, expected in EXPECTED_DB.items():
+            with self.subTest(db=name):
+                self.assertEqual(unpack(game.file(name)), expected)
+        self.assertFalse([n for n in os.listdir(game.path) if n.endswith(".tmp")])
+        self.assertIn("tiles.txt line 4 skipped", err)
+
+    def test_failed_steps_are_shown_and_keep_old_files(self):
+        def prepare(game):
+            game.remove("fringe.txt")
+            game.write("fringe.db", b"old fringe")
+            os.mkdir(game.file("objects.db"))  # a database that cannot be put in place
+        img, _, game = self.run_datapress("datapress-failed.png", prepare)
+        self.check_lines(img, [DONE_LINES[0], ("- Could not read fringe.txt", RED),
+                               ("- Could not write objects.db", RED), DONE_LINES[3]])
+        self.assertEqual(unpack(game.file("tiles.db")), EXPECTED_DB["tiles.db"])
+        self.assertEqual(game.read_bytes("fringe.db"), b"old fringe")
+        self.assertTrue(os.path.isdir(game.file("objects.db")))
+        self.assertFalse([n for n in os.listdir(game.path) if n.endswith(".tmp")])
+
+
+if __name__ == "__main__":
+    DATAPRESS = os.path.abspath(sys.argv.pop(1))
+    unittest.main()

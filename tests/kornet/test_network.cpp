@@ -1,0 +1,127 @@
+// The connection: queue order, whole sends, and taking at most one message a tick.
+#include "kornet_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+#include <unistd.h>
+
+namespace {
+
+using ::testing::internal::CaptureStdout;
+using ::testing::internal::GetCapturedStdout;
+
+TEST_F(KornetTest, QueuedPacketsGoOutOldestFirstAndLoginTextIsNeverTraced) {
+    CaptureStdout();
+    net_queue_packet(&server, MSG_LOGIN, "me#secret#hero");
+    net_queue_packet(&server, MSG_SAY, "one");
+    net_queue_packet(&server, MSG_SAY, "two");
+    net_flush(server);
+    std::string trace = GetCapturedStdout();
+
+    EXPECT_EQ(frame(3, "me#secret#hero") + frame(6, "one") + frame(6, "two"), server_reads());
+    EXPECT_EQ(nullptr, server->packets);
+    EXPECT_EQ(std::string::npos, trace.find("secret"));
+    EXPECT_NE(std::string::npos, trace.find("[NET] sent:  (18 bytes)\n"));
+    EXPECT_NE(std::string::npos, trace.find("[NET] sent: one (7 bytes)\n[NET] sent: two (7 bytes)\n"));
+    EXPECT_NE(std::string::npos, trace.find("cleaning...\ncleaning...\ncleaning...\n"));
+}
+
+TEST_F(KornetTest, ClosedConnectionDropsQueuedTextsWithoutTrace) {
+    closesocket(server->sock);
+    server->state = 0;
+    CaptureStdout();
+    net_queue_packet(&server, MSG_SAY, "lost");
+    net_flush(server);
+    net_poll(server);
+    EXPECT_EQ("", GetCapturedStdout());
+    EXPECT_EQ(nullptr, server->packets);
+}
+
+TEST_F(KornetTest, FailedSendClosesTheConnectionAndDropsTheRest) {
+    close(peer);
+    peer = -1;
+    CaptureStdout();
+    net_queue_packet(&server, MSG_SAY, "first");
+    net_queue_packet(&server, MSG_SAY, "second");
+    net_flush(server);
+    std::string trace = GetCapturedStdout();
+    EXPECT_EQ(0, server->state);
+    EXPECT_EQ(nullptr, server->packets);
+    EXPECT_NE(std::string::npos, trace.find("[NET] sent: first (-1 bytes)\n"));
+    EXPECT_EQ(std::string::npos, trace.find("[NET] sent: second"));
+}
+
+// One step of a conversation: what the server writes, how many ticks follow, and
+// what the client then shows and traces.
+struct PollStep {
+    std::string written;
+    int ticks;
+    std::vector<std::string> log;  // newest first
+    int state;
+    const char *trace;             // a piece of the trace of these ticks, or none
+};
+
+struct PollCase {
+    const char *name;
+    std::vector<PollStep> steps;
+};
+
+TEST_F(KornetTest, TakesAtMostOneMessageATickAndStaysInStep) {
+    const std::string hello = frame(4, "hello");
+    const PollCase cases[] = {
+        {"alone", {{frame(6, "abcde"), 1, {"abcde"}, -1, "Received message type: 6 abcde\n"}}},
+        {"two in one write, one a tick",
+         {{frame(6, "a") + frame(2, "b"), 1, {"a"}, -1, nullptr}, {"", 1, {"b", "a"}, -1, nullptr}}},
+        {"split over two writes",
+         {{hello.substr(0, 6), 1, {}, -1, nullptr}, {hello.substr(6), 1, {"hello"}, -1, nullptr}}},
+        {"header cut short", {{hello.substr(0, 2), 2, {}, -1, nullptr}, {hello.substr(2), 1, {"hello"}, -1, nullptr}}},
+        {"other types traced only",
+         {{frame(7, "x") + frame(2, "y"), 1, {}, -1, "Received message type: 7 x\n"}, {"", 1, {"y"}, -1, nullptr}}},
+        {"497 bytes skipped whole (a read takes 500 bytes, so it needs two)",
+         {{frame(6, std::string(497, 'b')) + frame(6, "ok"), 2, {}, -1, "packet NOT OK!\nReceived message type: 6 \n"},
+          {"", 1, {"ok"}, -1, nullptr}}},
+        {"zero byte in text skipped whole",
+         {{frame(2, std::string("a\0b", 3)) + frame(2, "c"), 1, {}, -1, "packet NOT OK!\n"}, {"", 1, {"c"}, -1, nullptr}}},
+        {"longest header skipped whole",
+         {{frame(9, std::string(65535, 'z')) + frame(6, "after"), 140, {"after"}, -1, "packet NOT OK!\n"}}},
+        {"300-byte text becomes 199 characters", {{frame(2, std::string(300, 'w')), 1, {std::string(199, 'w')}, -1, nullptr}}},
+        {"zero length closes, still shown",
+         {{frame(6, "") + frame(6, "never"), 3, {""}, 0, "zero length packet!!\nclient"}}},
+        {"zero length of another type", {{frame(5, ""), 1, {}, 0, "Received message type: 5 \n"}}},
+    };
+    for (const PollCase &c : cases) {
+        TearDown();
+        SetUp();
+        for (size_t i = 0; i < c.steps.size(); i++) {
+            const PollStep &step = c.steps[i];
+            server_writes(step.written);
+            CaptureStdout();
+            for (int t = 0; t < step.ticks; t++)
+                net_poll(server);
+            std::string trace = GetCapturedStdout();
+            EXPECT_EQ(step.log, chat_log()) << c.name << " step " << i;
+            EXPECT_EQ(step.state, server->state) << c.name << " step " << i;
+            if (step.trace) {
+                EXPECT_NE(std::string::npos, trace.find(step.trace)) << c.name << " step " << i << "\n" << trace;
+            }
+        }
+    }
+}
+
+TEST_F(KornetTest, ServerClosingClosesTheConnection) {
+    server_writes(frame(2, "bye"));
+    close(peer);
+    peer = -1;
+    CaptureStdout();
+    net_poll(server);  // the message that came before the close is still shown
+    net_poll(server);
+    net_poll(server);  // closed: nothing more is read
+    std::string trace = GetCapturedStdout();
+    EXPECT_EQ(std::vector<std::string>{"bye"}, chat_log());
+    EXPECT_EQ(0, server->state);
+    EXPECT_NE(std::string::npos, trace.find("zero length packet!!\nclient "));
+    EXPECT_NE(std::string::npos, trace.find("Received message type: 0 \n"));
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// plotwright-early: the earlier map editor. Picks a brush from the whole tile
+// sheet, paints the ground number of map cells, and saves the map in the early
+// layout when ESC ends it.
+#include "display.h"
+#include "kor.h"
+#include "map.h"
+#include "painting.h"
+
+int dragging = 0;  // the brush: a tile-sheet cell, also the ground number painted
+int CANTO_X = 0;   // the painting origin: the cell under the grid's top-left square
+int CANTO_Y = 0;
+
+static const int BACKGROUND = 1;
+
+static void status_text(const char *format, int a, int b) {
+    textprintf_ex(vbuffer, (FONT *)fonts[0].dat, SCREEN_W / 2, SCREEN_H - 10, makecol(255, 35, 70), -1,
+                  format, a, b);
+}
+
+// No close-button callback is installed: the library's X11 window then ignores
+// the close button, and only ESC ends the editor.
+// Returns -1 when the editor cannot work: the display did not start (its
+// message box has been shown), or the map file is no whole early map.
+int init_all() {
+    CANTO_X = 0;
+    CANTO_Y = 0;
+    allegro_init();
+    install_keyboard();
+    install_mouse();
+    if (display.init() < 0)
+        return -1;
+    set_palette((RGB *)tiles[SHEET_PALETTE].dat);
+    clear_to_color(vbuffer, BACKGROUND);
+    if (map.load() < 0) {
+        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+        allegro_message("Damaged map file!!\nCould not read '%s'\n", MAP_FILE);
+        return -1;
+    }
+    return 0;
+}
+
+void get_brush() {
+    dragging = brush_at(mouse_x, mouse_y);
+    status_text("DRAGGING: %i", dragging, 0);
+}
+
+// A cell outside the map is not painted and gets no status text.
+void drop_on_map() {
+    int cell[2];
+    grid_cell(mouse_x, mouse_y, CANTO_X, CANTO_Y, cell);
+    if (paint_ground(cell[0], cell[1], dragging) == 0)
+        status_text("DROP: %i:%i", cell[0], cell[1]);
+}
+
+void draw_menu() {
+    BITMAP *sheet = (BITMAP *)tiles[SHEET_TILES].dat;
+    blit(sheet, vbuffer, 0, 0, PALETTE_X, PALETTE_Y, sheet->w, sheet->h);
+}
+
+void draw_all() {
+    map.draw();
+    draw_menu();
+}
+
+void edit_map() {
+    int with_tile = 0;
+    while (!key[KEY_ESC]) {
+        scroll_origin(key, &CANTO_X, &CANTO_Y);
+        if ((mouse_b & 1) && mouse_y > PALETTE_Y) {
+            with_tile = 1;
+            get_brush();
+        } else if ((mouse_b & 1) && mouse_y < PALETTE_Y && with_tile) {
+            drop_on_map();
+        }
+        draw_all();
+        rectfill(vbuffer, SCREEN_W / 2, SCREEN_H - 10, SCREEN_W, SCREEN_H, BACKGROUND);
+        rest(1);
+    }
+}
+
+// Without a working display or a readable map the editor ends at once and
+// writes neither map file.
+int main() {
+    if (init_all() == 0) {
+        edit_map();
+        map.save();
+    }
+    allegro_exit();
+    return 0;
+}
+END_OF_MAIN()

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <limits.h>
+
+#include "display.h"
+#include "early_support.h"
+
+namespace {
+
+// Sheets whose cell n is filled with one colour: ground cell n with 100 + n,
+// object cell n with 50 + n. Fringe cell 1 has colour 200 in its top-left
+// pixel only; the rest of the fringe sheet is the mask colour.
+BITMAP *sheet(int base) {
+    BITMAP *bmp = create_bitmap(30 * 17 + 1, 2 * 17 + 1);
+    clear_to_color(bmp, 0);
+    for (int n = 0; n < 60; n++) {
+        int c[2];
+        get_gif_coords(n, c);
+        rectfill(bmp, c[0], c[1], c[0] + 15, c[1] + 15, base + n);
+    }
+    return bmp;
+}
+
+class EarlyDrawTest : public EarlyMapTest {
+protected:
+    void SetUp() override {
+        EarlyMapTest::SetUp();
+        ground = sheet(100);
+        things = sheet(50);
+        rectfill(things, 1 + 2 * 17 + 8, 1, 1 + 2 * 17 + 15, 16, 0);  // object 2: right half masked
+        overlay = create_bitmap(30 * 17 + 1, 17 + 1);
+        clear_to_color(overlay, 0);
+        putpixel(overlay, 18, 1, 200);
+        for (int i = 0; i < 6; i++)
+            entries[i] = DATAFILE{nullptr, DAT_BITMAP, 0, nullptr};
+        entries[SHEET_FRINGE].dat = overlay;
+        entries[SHEET_OBJECTS].dat = things;
+        entries[SHEET_TILES].dat = ground;
+        entries[6] = DATAFILE{nullptr, DAT_END, 0, nullptr};
+        tiles = entries;
+        gamearea = create_bitmap(368, 384);
+        vbuffer = create_bitmap(640, 480);
+        clear_to_color(vbuffer, 1);
+        screen = create_bitmap(640, 480);  // no graphics mode: blitBuffer copies nothing
+    }
+    void TearDown() override {
+        destroy_bitmap(screen);
+        screen = nullptr;
+        destroy_bitmap(vbuffer);
+        destroy_bitmap(gamearea);
+        vbuffer = gamearea = nullptr;
+        tiles = nullptr;
+        destroy_bitmap(ground);
+        destroy_bitmap(things);
+        destroy_bitmap(overlay);
+        EarlyMapTest::TearDown();
+    }
+    BITMAP *ground, *things, *overlay;
+    DATAFILE entries[7];
+};
+
+TEST_F(EarlyDrawTest, DrawsGroundFringeAndObjectsOfTheFixedView) {
+    map.tile[4][0].num = 3;
+    map.fringe[1][1].num = 1;
+    map.save();  // plants icon 0 and icon 2 in (5, 5), icon 31 in (6, 6)
+    put_object(3, 7, {0, 1, 0, 0, 0, 0});
+    map.draw();
+
+    EXPECT_EQ(100, getpixel(gamearea, 0, 0));
+    EXPECT_EQ(103, getpixel(gamearea, 64, 0));
+    EXPECT_EQ(103, getpixel(gamearea, 79, 15));
+    EXPECT_EQ(200, getpixel(gamearea, 16, 16));  // fringe over ground
+    EXPECT_EQ(100, getpixel(gamearea, 17, 16));  // the fringe's mask shows the ground
+    EXPECT_EQ(52, getpixel(gamearea, 80, 80));   // icon 2 over icon 0 ...
+    EXPECT_EQ(50, getpixel(gamearea, 88, 80));   // ... whose right half shows through
+    EXPECT_EQ(81, getpixel(gamearea, 96, 96));
+    EXPECT_EQ(51, getpixel(gamearea, 48, 112));  // column 3, row 7
+    EXPECT_EQ(100, getpixel(gamearea, 112, 48)); // not row 3, column 7
+    EXPECT_EQ(51, getpixel(vbuffer, 66, 130));   // the view lies at (18, 18)
+    EXPECT_EQ(1, getpixel(vbuffer, 17, 17));
+    EXPECT_EQ(100, getpixel(vbuffer, 18 + 367, 18 + 383));
+}
+
+// Numbers whose square lies off the sheet draw nothing and touch nothing else.
+TEST_F(EarlyDrawTest, NumbersOffTheSheetDrawNothing) {
+    clear_to_color(gamearea, 7);
+    int nums[] = {-1, 60, 1000, INT_MAX, INT_MIN};
+    for (int i = 0; i < 5; i++) {
+        map.tile[i][0].num = nums[i];
+        map.fringe[i][1].num = nums[i];
+        put_object(i, 2, {0, nums[i], 0, 0, 0, 0});
+    }
+    map.draw();
+    for (int i = 0; i < 5; i++) {
+        EXPECT_EQ(7, getpixel(gamearea, 16 * i + 8, 8)) << nums[i];
+        EXPECT_EQ(100, getpixel(gamearea, 16 * i + 8, 24)) << nums[i];
+        EXPECT_EQ(100, getpixel(gamearea, 16 * i + 8, 40)) << nums[i];
+    }
+}
+
+}  // namespace

@@ -81,8 +81,11 @@ void Display::drawHud() {
     blit(vbuffer, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
 }
 
-// A new pointer bitmap is made at each call; the library draws the pointer from
-// it, so it is kept for the rest of the run.
+// The library draws the pointer from its bitmap, so the bitmap lives while it is
+// the pointer; the one it replaces is released, so that changing pointers often
+// (the map editor) does not pile up bitmaps.
+static BITMAP *pointer_bmp = NULL;
+
 void Display::setMousePointer(int num) {
     MOUSE_NUM = num;
     if (num >= 1 && num <= 4) {
@@ -91,6 +94,9 @@ void Display::setMousePointer(int num) {
         blit((BITMAP *)tiles[1].dat, bmp, p.sheet_x, 0, 0, 0, p.w, p.h);
         set_mouse_sprite(bmp);
         set_mouse_sprite_focus(p.focus_x, p.focus_y);
+        if (pointer_bmp)
+            destroy_bitmap(pointer_bmp);
+        pointer_bmp = bmp;
     }
     show_mouse(screen);
 }

@@ -1,0 +1,123 @@
+// The music service: volumes from "Kor.ini", its log lines, and which positions
+// of the music datafile play.
+#include <gtest/gtest.h>
+
+#include "../engine/test_support.h"
+#include "datafile_writer.h"
+#include "sound.h"
+
+#include <string>
+
+namespace {
+
+// A song of one short note, then the end of the track.
+Bytes one_note_song() {
+    MidiSong song;
+    song.divisions = 96;
+    song.tracks.push_back({0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00});
+    return dat_midi_data(song);
+}
+
+// data/music.dat: a plain data object at 0 and 2, the song at 1.
+void write_music_datafile() {
+    TempFolder::mkdir_p("data");
+    Bytes plain = {1, 2, 3, 4};
+    ASSERT_EQ(write_datafile("data/music.dat", {{DAT_DATA, "NOTES", plain},
+                                                {DAT_MIDI, "TITLE", one_note_song()},
+                                                {DAT_DATA, "MORE", plain}}),
+              0);
+}
+
+// The log of one Sound::init with `ini` as "Kor.ini", without its time line.
+std::string init_log(const std::string &ini, int *result) {
+    write_plain("Kor.ini", ini);
+    set_config_file("Kor.ini");
+    open_log("kor.log");
+    *result = sound.init();
+    close_log();
+    std::string log = read_plain("kor.log");
+    return log.substr(log.find('\n') + 1);
+}
+
+}  // namespace
+
+TEST(SoundTest, VolumesComeFromTheConfigurationAndAreLogged) {
+    ensure_allegro();
+    struct Case {
+        const char *ini;
+        int svolume, mvolume;  // as logged
+        int library_svolume;   // as the library then holds it
+    } cases[] = {
+        {"", 255, 170, 255},
+        {"[misc]\nskipintro = 1\n", 255, 170, 255},
+        {"[sound]\nsvolume = 100\nmvolume = 50\n", 100, 50, 100},
+        {"[sound]\nmvolume = 0\n", 255, 0, 255},
+        {"[sound]\nsvolume = 300\nmvolume = 20\n", 300, 20, 255},
+    };
+    TempFolder folder;
+    write_music_datafile();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ini);
+        int result = 1;
+        std::string log = init_log(c.ini, &result);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(log, "* Loading sound datafiles..\n"
+                       "   data/music.dat: OK\n"
+                       "* Starting sound device: OK\n"
+                       "- Sound volume: " + std::to_string(c.svolume) + "\n"
+                       "- Music volume: " + std::to_string(c.mvolume) + "\n");
+        int digi = -1, midi = -1;
+        get_volume(&digi, &midi);
+        EXPECT_EQ(digi, c.library_svolume);
+        EXPECT_EQ(midi, c.mvolume);
+        sound.destroy();
+    }
+}
+
+TEST(SoundTest, MissingMusicDatafileFailsBeforeTheSoundDevice) {
+    ensure_allegro();
+    TempFolder folder;
+    int result = 0;
+    EXPECT_EQ(init_log("", &result), "* Loading sound datafiles..\n   data/music.dat: ERROR!!!\n");
+    EXPECT_EQ(result, -1);
+}
+
+// The library's player is replaced in this test program by a recorder (the
+// program's own definition is linked before the library's), so a song can be
+// "played" without a timer or sound card.
+static MIDI *played_song = NULL;
+static int played_loop = 0, play_calls = 0;
+extern "C" int play_midi(MIDI *midi, int loop) {
+    played_song = midi;
+    played_loop = loop;
+    play_calls++;
+    return 0;
+}
+
+// Only a MIDI song at a position the datafile holds is played.
+TEST(SoundTest, OnlyAMidiSongAtAnExistingPositionPlays) {
+    ensure_allegro();
+    TempFolder folder;
+    write_music_datafile();
+    int result = 1;
+    init_log("", &result);
+    ASSERT_EQ(result, 0);
+    struct Case {
+        int position;
+        bool plays;
+    } cases[] = {{1, true}, {0, false}, {2, false}, {3, false}, {-1, false}, {1000, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.position);
+        play_calls = 0;
+        played_song = NULL;
+        sound.midi_play(c.position, -1);
+        EXPECT_EQ(play_calls, c.plays ? 1 : 0);
+        if (c.plays) {
+            ASSERT_NE(played_song, nullptr);
+            EXPECT_EQ(played_song->divisions, 96);
+            EXPECT_EQ(played_song->track[0].len, 12);
+            EXPECT_EQ(played_loop, -1);
+        }
+    }
+    sound.destroy();
+}

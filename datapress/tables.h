@@ -28,7 +28,7 @@ int eat_tabs(std::string line, int start);
 bool is_comment_line(const std::string &line);
 
 // Cuts `line` (without its line break) into `rec`. Returns false, leaving `rec`
-// unspecified, when the line ends before the tab that ends its fourth column.
+// as it was, when the line ends before the tab that ends its fourth column.
 bool cut_line(const std::string &line, TableFormat format, TableRecord &rec);
 
 #endif

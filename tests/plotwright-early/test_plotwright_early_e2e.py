@@ -9,12 +9,10 @@ are kept in $KOR_BUILD_DIR/plotwright-early-e2e/ for a look by eye.
 
 import os
 import subprocess
-import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from harness import GameDir, Xvfb  # noqa: E402
+from harness import GameDir, Xvfb
 
 BUILD = os.environ["KOR_BUILD_DIR"]
 EARLY_SAMPLE = os.environ["KOR_EARLY_SAMPLE_DIR"]

@@ -1,0 +1,176 @@
+"""plotwright end to end, in a real window under Xvfb: painting, inspecting,
+saving on ESC and on the close button, failed starts that leave the map files
+alone, and kor showing the painted world.
+
+Screenshots are kept in $KOR_BUILD_DIR/plotwright-e2e/ for a look by eye.
+"""
+
+import os
+import subprocess
+import time
+import unittest
+
+from harness import GameDir, Xvfb
+
+BUILD = os.environ["KOR_BUILD_DIR"]
+SAMPLE = os.environ["KOR_SAMPLE_DIR"]
+PLOTWRIGHT = os.path.join(BUILD, "plotwright")
+KOR = os.path.join(BUILD, "kor")
+MAP_PROBE = os.path.join(BUILD, "tests", "plotwright", "map_probe")
+SHOTS = os.path.join(BUILD, "plotwright-e2e")
+
+MAP_FILES = ("data/map/map1.map", "data/map/map1.obj")
+
+# World cells (the view corner starts at 0, 0 in both programs) that kor's
+# 23 x 24 view shows too, away from its avatar at (12, 12).
+GROUND_CELLS = [(3, 4), (20, 5)]
+FRINGE_CELL = (6, 18)
+PARK = (1015, 755)  # an empty spot of the right panel, away from everything drawn
+
+
+def view_point(cell):
+    """Screen point in the middle of a view cell (view at 18, 18; 16 pixels a cell)."""
+    return 18 + cell[0] * 16 + 8, 18 + cell[1] * 16 + 8
+
+
+def palette_point(brush):
+    """Screen point in the middle of a brush's picture (25 a row, 17-pixel pitch, at 580, 18)."""
+    return 580 + (brush % 25) * 17 + 9, 18 + (brush // 25) * 17 + 9
+
+
+def cell_crop(img, cell):
+    return img.crop(18 + cell[0] * 16, 18 + cell[1] * 16, 16, 16)
+
+
+def probe(*args):
+    out = subprocess.run([MAP_PROBE] + [os.fspath(a) if hasattr(a, "__fspath__") else str(a) for a in args], capture_output=True, text=True, timeout=60)
+    if out.returncode != 0:
+        raise AssertionError("map_probe %s failed: %s" % (args, out.stderr))
+    return out.stdout.splitlines()
+
+
+def cells_of(folder, cells):
+    """{(x, y): (ground, fringe)} read with the engine's reader."""
+    flat = [v for cell in cells for v in cell]
+    result = {}
+    for line in probe("cells", folder, *flat):
+        x, y, ground, fringe = map(int, line.split())
+        result[(x, y)] = (ground, fringe)
+    return result
+
+
+def other_than(candidates, taken):
+    return next(c for c in candidates if c not in taken)
+
+
+def save_shot(img, name):
+    os.makedirs(SHOTS, exist_ok=True)
+    img.save(os.path.join(SHOTS, name))
+
+
+class PlotwrightTest(unittest.TestCase):
+    def start_editor(self, x, game):
+        ed = x.start(PLOTWRIGHT, cwd=game)
+        ed.wait_window("Kor Map Editor")
+        return ed
+
+    def settle(self, ed):
+        ed.mouse_move(*PARK)
+        return ed.stable_screenshot()
+
+    def test_paint_inspect_save_and_play(self):
+        before = cells_of(SAMPLE, GROUND_CELLS + [FRINGE_CELL])
+        tile_brush = other_than([37, 5, 60, 121], {before[c][0] for c in GROUND_CELLS})
+        fringe_brush = other_than([9, 4, 13], {before[FRINGE_CELL][1]})
+
+        with Xvfb() as x, GameDir() as game:
+            ed = self.start_editor(x, game)
+            first = self.settle(ed)
+            background = first.pixel(*PARK)
+            self.assertLess(first.count(background, 18, 4, 546, 8), 546 * 8, "status line text")
+
+            ed.click(*palette_point(tile_brush))
+            for cell in GROUND_CELLS:
+                ed.click(*view_point(cell))
+            ed.key("2")
+            ed.click(*palette_point(fringe_brush))
+            ed.click(*view_point(FRINGE_CELL))
+            ed.click(*view_point(FRINGE_CELL), button=3)  # drops the brush
+            painted = self.settle(ed)
+            save_shot(painted, "painted.png")
+            # On the fringe layer the inspect lines are at (590, 48) and (590, 56).
+            inspect_box = (586, 44, 438, 24)
+            self.assertEqual(painted.count(background, *inspect_box), 438 * 24, "no inspect lines yet")
+
+            ed.click(*view_point(FRINGE_CELL))  # with no brush: inspect
+            inspected = self.settle(ed)
+            save_shot(inspected, "inspected.png")
+            save_shot(inspected.crop(*inspect_box), "inspect-lines.png")
+            self.assertLess(inspected.count(background, *inspect_box), 438 * 24 - 100, "inspect lines drawn")
+
+            ed.key("Escape")
+            self.assertEqual(ed.wait_exit(), 0)
+            self.assertIn("*** Fim do display init", ed.read_log())
+
+            changed = set(probe("diff", SAMPLE, game))
+            want = {"cell %d %d %d %d" % (c[0], c[1], tile_brush, before[c][1]) for c in GROUND_CELLS}
+            want.add("cell %d %d %d %d" % (FRINGE_CELL[0], FRINGE_CELL[1], before[FRINGE_CELL][0], fringe_brush))
+            self.assertEqual(changed, want)
+
+            self.assert_kor_shows(x, game, inspected, GROUND_CELLS + [FRINGE_CELL])
+
+    def assert_kor_shows(self, x, game, editor_shot, cells):
+        """kor, in the game with its view corner at 0, 0, draws these cells as the editor did."""
+        game.write("Kor.ini", "[misc]\nskipintro = 1\n")
+        kor = x.start(KOR, cwd=game)
+        kor.wait_window("Korvath")
+        kor.mouse_move(630, 470)
+        kor.stable_screenshot()  # the title, waiting for ENTER
+        kor.key("Return")
+        want = [cell_crop(editor_shot, c) for c in cells]
+        deadline = time.time() + 15
+        while True:
+            view = kor.stable_screenshot()
+            if [cell_crop(view, c) for c in cells] == want or time.time() > deadline:
+                break
+        save_shot(view, "kor.png")
+        for cell, crop in zip(cells, want):
+            self.assertEqual(cell_crop(view, cell), crop, "cell %s in kor" % (cell,))
+        kor.close()
+        self.assertEqual(kor.wait_exit(), 0)
+
+    def test_close_button_saves_an_unchanged_world(self):
+        with Xvfb() as x, GameDir() as game:
+            old = [os.stat(game.file(f)).st_ino for f in MAP_FILES]
+            ed = self.start_editor(x, game)
+            self.settle(ed)
+            ed.close()
+            self.assertEqual(ed.wait_exit(), 0)
+            self.assertEqual(probe("diff", SAMPLE, game), [])
+            new = [os.stat(game.file(f)).st_ino for f in MAP_FILES]
+            self.assertNotEqual(old, new, "both files written anew")
+            self.assertFalse([n for n in os.listdir(game.file("data/map")) if n.endswith(".tmp")])
+
+    def test_failed_start_leaves_the_map_files_alone(self):
+        cases = [
+            ("missing data/tiles.dat", lambda g: g.remove("data/tiles.dat"),
+             "Missing datafile!!\nError loading 'data/tiles.dat'\n"),
+            ("damaged map file", lambda g: g.write("data/map/map1.map", b"not a packed map file"), None),
+        ]
+        for name, damage, message in cases:
+            with self.subTest(name), Xvfb() as x, GameDir() as game:
+                damage(game)
+                old = [game.read_bytes(f) for f in MAP_FILES]
+                stamps = [os.stat(game.file(f)).st_mtime_ns for f in MAP_FILES]
+                ed = x.start(PLOTWRIGHT, cwd=game)
+                if message:
+                    self.assertEqual(ed.wait_message(), message)
+                    ed.answer_message()
+                self.assertEqual(ed.wait_exit(), 0)
+                self.assertEqual([game.read_bytes(f) for f in MAP_FILES], old)
+                self.assertEqual([os.stat(game.file(f)).st_mtime_ns for f in MAP_FILES], stamps)
+                self.assertEqual(sorted(os.listdir(game.file("data/map"))), ["map1.map", "map1.obj"])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -51,7 +51,7 @@ static void set_list(int x, int y, ObjectList *list) {
 // must not be overwritten when the editor ends.
 int32_t Map::load() {
     std::vector<unsigned char> buf;
-    int r = pack_read_all(MAP_FILE, buf);
+    int r = pack_read_all(MAP_FILE, buf, MAP_BYTES);
     if (r == -2 || (r == 0 && (long)buf.size() < MAP_BYTES))
         return -1;
     if (r == -1)

@@ -227,6 +227,17 @@ class PlotwrightEarlyTest(unittest.TestCase):
             self.assertTrue(all(v == [0, 0, 0, 0] for v in cells.values()), cells)
             self.assertEqual(PLANTED, objects_of(game))
 
+    def test_save_that_cannot_be_written_is_told(self):
+        with Xvfb() as x, GameDir(EARLY_SAMPLE) as game:
+            game.remove("data/map")
+            ed = self.start_editor(x, game)
+            ed.key("Escape")
+            for rel in MAP_FILES:
+                self.assertEqual("Could not save the map!!\nError writing '%s'\n" % rel, ed.wait_message())
+                ed.answer_message()
+            self.assertEqual(0, ed.wait_exit())
+            self.assertFalse(game.exists("data/map"))
+
     def test_map_file_that_is_no_early_map_is_left_alone(self):
         later_map = os.path.join(LATER_SAMPLE, "data", "map", "map1.map")
         with open(later_map, "rb") as f:

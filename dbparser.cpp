@@ -45,7 +45,10 @@ static void read_db(const char *path, Entry *table, int size) {
         pos += prefix_len;
         if (index < 0 || index >= size || name_len < 1 || prefix_len < 1)
             continue;
+        // A later record of the same index replaces the earlier one, texts included.
         Entry &e = table[index];
+        delete[] e.name;
+        delete[] e.prefix;
         e.icon = icon;
         e.passable = passable;
         e.name = copy_text(p + name_at, name_len);

@@ -23,9 +23,18 @@ std::vector<unsigned char> record(int index, int icon, const std::string &name, 
     return out;
 }
 
+template <typename Entry>
+void clear_table(Entry *table, int size) {
+    for (int i = 0; i < size; i++) {
+        delete[] table[i].name;
+        delete[] table[i].prefix;
+    }
+    memset(table, 0, sizeof(Entry) * size);
+}
+
 void clear_tables() {
-    memset(tiledb, 0, sizeof tiledb);
-    memset(fringedb, 0, sizeof fringedb);
+    clear_table(tiledb, TILEDB_SIZE);
+    clear_table(fringedb, FRINGEDB_SIZE);
 }
 
 class DbTest : public ::testing::Test {

@@ -10,6 +10,9 @@ int main() {
         return 0;
     }
     // No pass waits: the only pauses are those of the intro and title screens.
+    // A game pass gives up the processor once (rest(0) waits for nothing): the
+    // frame holds the library's screen lock, and its input and window threads
+    // would otherwise hardly ever get it, so keys and the close button went unseen.
     while (!key[KEY_ESC] && !CLOSE_BUTTON_PRESSED) {
         if (current_screen <= SCREEN_TITLE) {
             show_intro_screens();
@@ -24,6 +27,7 @@ int main() {
         } else {
             do_input();
             draw_all();
+            rest(0);
         }
     }
     exit_game();

@@ -1,0 +1,84 @@
+"""Runs kornet under the end-to-end harness against the test game server."""
+
+import json
+import os
+import socket
+import struct
+import subprocess
+import sys
+import time
+
+from harness import GameDir, HarnessError, Xvfb
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+KORNET = os.path.join(os.environ.get("KOR_BUILD_DIR", ""), "kornet", "kornet")
+RED = (255, 0, 0)
+
+
+def frame(msg_type, text):
+    return struct.pack(">HH", len(text), msg_type) + text
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Server:
+    """The test game server in its own process, driven over its control channel."""
+
+    def __init__(self, port, record_path):
+        self.record_path = record_path
+        self.proc = subprocess.Popen(
+            [sys.executable, os.path.join(HERE, "game_server.py"), "--port", str(port), "--record", record_path],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        if self.proc.stdout.readline().strip() != "listening":
+            raise HarnessError("game server did not start: " + self.proc.stderr.read())
+
+    def do(self, **step):
+        """Plays one step and waits until the server has done it."""
+        self.proc.stdin.write(json.dumps(step) + "\n")
+        self.proc.stdin.flush()
+        line = self.proc.stdout.readline().strip()
+        if line != "done " + step["op"]:
+            raise HarnessError("game server step %r failed: %s" % (step, self.proc.stderr.read()))
+
+    def records(self):
+        with open(self.record_path, encoding="ascii") as f:
+            return [json.loads(line) for line in f]
+
+    def messages(self):
+        """(type, text bytes) of every message the client sent."""
+        return [(r["type"], bytes.fromhex(r["hex"])) for r in self.records() if "type" in r]
+
+    def wait_record(self, predicate, timeout=10):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            if any(predicate(r) for r in self.records()):
+                return
+            time.sleep(0.05)
+        raise HarnessError("game server: no such record; got %r" % self.records())
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+        self.proc.wait()
+        for stream in (self.proc.stdin, self.proc.stdout, self.proc.stderr):
+            stream.close()
+
+
+def red_rows(img, top=0, bottom=445):
+    """Rows between top and bottom (exclusive) that hold chat-log red, left of x 630."""
+    return [y for y in range(top, bottom) if img.count(RED, 0, y, 630, 1)]
+
+
+def text_rows(rows):
+    """Groups consecutive rows into (first, last) bands, one per drawn line of text."""
+    bands = []
+    for y in rows:
+        if bands and y == bands[-1][1] + 1:
+            bands[-1][1] = y
+        else:
+            bands.append([y, y])
+    return [tuple(b) for b in bands]

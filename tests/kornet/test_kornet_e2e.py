@@ -1,0 +1,169 @@
+"""kornet end to end: start-up, login, the chat screen and the test game server's tricks."""
+
+import os
+import time
+import unittest
+
+from harness import GameDir, Xvfb
+from kornet_session import KORNET, RED, Server, frame, free_port, red_rows, text_rows
+
+LOGIN_TRACE = "[NET] sent:  (%d bytes)\n"
+
+
+class KornetTest(unittest.TestCase):
+    def setUp(self):
+        self.x = Xvfb().__enter__()
+        self.addCleanup(self.x.__exit__, None, None, None)
+        self.game = GameDir()
+        self.addCleanup(self.game.cleanup)
+
+    def serve(self, port):
+        server = Server(port, self.game.file("server-record.jsonl"))
+        self.addCleanup(server.stop)
+        return server
+
+    def start_client(self, server=None):
+        client = self.x.start(KORNET, cwd=self.game)
+        client.wait_window("Korvath")
+        if server is not None:
+            server.do(op="wait_messages", count=1)
+            client.wait_output(r"^\[NET\] sent:")
+        return client
+
+    def connected_client(self, ini_extra=""):
+        port = free_port()
+        self.game.write("kor.ini", "[net]\nserverport = %d\n%s" % (port, ini_extra))
+        server = self.serve(port)
+        return server, self.start_client(server)
+
+    def end_with_escape(self, client):
+        client.key("Escape")
+        self.assertEqual(0, client.wait_exit())
+        self.assertIn("leaving program...", client.read_log())
+
+    def test_login_with_default_settings_goes_to_port_5980(self):
+        try:
+            server = self.serve(5980)
+        except AssertionError:
+            self.skipTest("port 5980 is taken on this machine")
+        client = self.start_client(server)
+        self.assertEqual([(3, b"nada#nada#nada")], server.messages())
+        out = client.stdout()
+        self.assertIn("trying to connect server... connected!\nallocating packet with 14 bytes\nwriting header\n", out)
+        self.assertIn(LOGIN_TRACE % 18 + "cleaning...\n", out)
+        self.end_with_escape(client)
+
+    def test_login_with_custom_settings_and_port_cut_to_16_bits(self):
+        port = free_port()
+        password = "p#ss w0rd"
+        self.game.write("kor.ini", "[net]\nserverport = %d\n[user]\nlogin = me\npassword = %s\ncharacter =\n"
+                        % (port + 65536, password))
+        server = self.serve(port)
+        client = self.start_client(server)
+        text = b"me#p#ss w0rd#"
+        self.assertEqual([(3, text)], server.messages())
+        self.end_with_escape(client)
+        # The password reaches the server only: never the console or the log.
+        for shown in (client.stdout(), client.stderr(), client.read_log()):
+            self.assertNotIn(password, shown)
+        self.assertIn(LOGIN_TRACE % (len(text) + 4), client.stdout())
+
+    def test_server_line_is_shown_in_red_and_typed_line_is_sent(self):
+        server, client = self.connected_client()
+        before = client.stable_screenshot()
+        old = text_rows(red_rows(before))
+        self.assertEqual(2, len(old), "both status lines")
+        server.do(op="send", type=6, text="hello from the server")
+        client.wait_output(r"^Received message type: 6 hello from the server$")
+        after = client.stable_screenshot(os.path.join(self.game.path, "chat.png"))
+        new = text_rows(red_rows(after))
+        self.assertEqual(3, len(new))
+        # The new line is the lowest one; the older lines moved up by one line's pitch.
+        pitch = old[1][0] - old[0][0]
+        self.assertEqual([(a - pitch, b - pitch) for a, b in old], new[:2])
+        self.assertLess(new[2][1], 445)
+        self.assertEqual(0, after.count(RED, 0, 0, 24, 480), "lines start at x 24")
+
+        client.key("Return")
+        client.type_text("hello")
+        client.key("Return")
+        server.do(op="wait_messages", count=2)
+        self.assertEqual((6, b"hello"), server.messages()[1])
+        self.end_with_escape(client)
+
+    def test_framing_tricks_keep_the_stream_in_step(self):
+        server, client = self.connected_client()
+        server.do(op="pair", messages=[[2, "first"], [4, "second"]])
+        server.do(op="split", type=6, text="split message", at=3, pause=0.3)
+        server.do(op="send", type=7, text="other type")
+        server.do(op="oversize", type=2, length=2000)
+        server.do(op="raw", hex=frame(2, b"zero\0byte").hex())
+        server.do(op="send", type=4, text="last")
+        client.wait_output(r"^Received message type: 4 last$")
+        out = client.stdout()
+        received = [line for line in out.splitlines() if line.startswith("Received message type:")]
+        self.assertEqual(["Received message type: 2 first", "Received message type: 4 second",
+                          "Received message type: 6 split message", "Received message type: 7 other type",
+                          "Received message type: 2 ", "Received message type: 2 ",
+                          "Received message type: 4 last"], received)
+        self.assertEqual(2, out.count("packet NOT OK!\n"))
+        # Four of them are shown (types 2, 4, 6), under the two status lines.
+        shown = text_rows(red_rows(client.stable_screenshot()))
+        self.assertEqual(6, len(shown))
+
+        # A zero-length message closes the connection; the client runs on and sends no more.
+        server.do(op="zero", type=2)
+        client.wait_output(r"^zero length packet!!\nclient \d+ exited\nReceived message type: 2 $")
+        client.key("Return")
+        client.type_text("lost")
+        client.key("Return")
+        time.sleep(0.3)
+        self.assertNotIn("allocating packet with 4 bytes", client.stdout())
+        # An empty line was added: the others moved up by one line.
+        pitch = shown[1][0] - shown[0][0]
+        self.assertEqual([(a - pitch, b - pitch) for a, b in shown], text_rows(red_rows(client.stable_screenshot())))
+        self.end_with_escape(client)
+
+    def test_server_closing_leaves_the_client_running(self):
+        server, client = self.connected_client()
+        server.do(op="close")
+        client.wait_output(r"^zero length packet!!\nclient \d+ exited\nReceived message type: 0 $")
+        time.sleep(0.5)
+        self.assertTrue(client.running)
+        client.key("Return")
+        client.type_text("anyone")
+        self.assertGreater(client.stable_screenshot().count((35, 35, 70), 24, 445, 600, 16), 0,
+                           "the input line is still drawn")
+        client.close()
+        self.assertEqual(0, client.wait_exit())
+        self.assertIn("leaving program...", client.read_log())
+
+    def test_no_server_still_shows_both_status_lines(self):
+        self.game.write("kor.ini", "[net]\nserverport = %d\n" % free_port())
+        client = self.start_client()
+        client.wait_output(r"^connect: ", stream="stderr")
+        client.wait_output(r"entering the main loop\.\.\.$")
+        self.assertIn("trying to connect server... ", client.stdout())
+        self.assertNotIn("connected!", client.stdout())
+        self.assertEqual(2, len(text_rows(red_rows(client.stable_screenshot()))))
+        self.assertNotIn("allocating packet", client.stdout())
+        self.end_with_escape(client)
+
+    def test_missing_font_datafile_ends_with_message_and_code_1(self):
+        port = free_port()
+        self.game.write("kor.ini", "[net]\nserverport = %d\n" % port)
+        self.game.remove("data/fonts.dat")
+        server = self.serve(port)
+        client = self.x.start(KORNET, cwd=self.game)
+        self.assertEqual("Some data could not be found. Please check your installation.\n",
+                         client.wait_message())
+        client.answer_message()
+        self.assertEqual(1, client.wait_exit())
+        self.assertIn("initializing...\nloading data...\nCould not load font datafile!\n", client.stdout())
+        self.assertNotIn("trying to connect", client.stdout())
+        self.assertEqual([], server.records(), "no connection was attempted")
+        self.assertNotIn("leaving program...", client.read_log())
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -222,8 +222,13 @@ class PlotwrightEarlyTest(unittest.TestCase):
             for cx in range(23):
                 for cy in range(24):
                     self.assertEqual(ground, view_crop(img, (cx, cy), 12), (cx, cy))
+            # With the origin moved above row 0, a press addresses a cell outside the
+            # map: nothing is painted and no status text is shown.
+            self.press(ed, palette_point(BRUSH))
+            ed.key("Up")
+            self.assertEqual(0, status_marks(self.press(ed, (13, 13))))
             self.end_with_escape(ed)
-            cells = cells_of(game, [(0, 0), (5, 5), (549, 549), (274, 3)])
+            cells = cells_of(game, [(0, 0), (0, 549), (5, 5), (549, 549), (274, 3)])
             self.assertTrue(all(v == [0, 0, 0, 0] for v in cells.values()), cells)
             self.assertEqual(PLANTED, objects_of(game))
 

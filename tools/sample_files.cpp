@@ -2,7 +2,6 @@
 #include "sample_files.h"
 
 #include "datafile_writer.h"
-#include "db_writer.h"
 #include "midi_song.h"
 #include "palettes.h"
 #include "sample_art.h"
@@ -89,11 +88,10 @@ int write_kornet_files() {
 
 int write_tables() {
     std::vector<TableRow> tiles = tile_table(), fringe = fringe_table();
+    // The databases in data/db are packed from these tables by datapress.
     if (write_text_table("tiles.txt", "num\ticon\tname\tpassable\tprefix", tiles) < 0 ||
         write_text_table("fringe.txt", "num\ticon\tname\tpassable\tprefix", fringe) < 0 ||
         write_text_table("objects.txt", "num\ticon\tname\tflag\ttext", object_table()) < 0)
         return -1;
-    if (write_db("data/db/tiles.db", tiles) < 0)
-        return -1;
-    return write_db("data/db/fringe.db", fringe);
+    return 0;
 }

@@ -8,6 +8,6 @@ int write_fonts_dat();    // data/fonts.dat
 int write_tiles_dat();    // data/tiles.dat
 int write_music_dat();    // data/music.dat
 int write_kornet_files(); // data/images/menu.pcx, data/images/gui.pcx, data/midi/menu.mid
-int write_tables();       // tiles.txt, fringe.txt, objects.txt, data/db/tiles.db, data/db/fringe.db
+int write_tables();       // tiles.txt, fringe.txt, objects.txt
 
 #endif

@@ -240,32 +240,11 @@ std::vector<std::vector<std::string>> read_table(const std::string &path) {
     return rows;
 }
 
-// Counts the records of a packed database and checks each one's index.
-int count_db_records(const std::string &path) {
-    std::vector<unsigned char> buf;
-    if (pack_read_all(path.c_str(), buf) != 0)
-        return -1;
-    size_t pos = 0;
-    int records = 0;
-    while (pos + 20 <= buf.size()) {
-        int index = get_le32(&buf[pos]);
-        EXPECT_EQ(records, index);
-        size_t name = (size_t)get_le32(&buf[pos + 8]);
-        size_t prefix = (size_t)get_le32(&buf[pos + 16 + name]);
-        pos += 20 + name + prefix;
-        records++;
-    }
-    EXPECT_EQ(buf.size(), pos);
-    return records;
-}
-
-TEST_F(SampleData, TablesAndDatabasesHoldEveryEntry) {
+TEST_F(SampleData, TablesHoldEveryEntry) {
     struct TableCase {
         const char *table;
-        const char *db;
         int rows;
-    } cases[] = {{"tiles.txt", "data/db/tiles.db", 248}, {"fringe.txt", "data/db/fringe.db", 15},
-                 {"objects.txt", nullptr, 32}};
+    } cases[] = {{"tiles.txt", 248}, {"fringe.txt", 15}, {"objects.txt", 32}};
     for (const TableCase &c : cases) {
         auto rows = read_table(game(c.table));
         ASSERT_EQ((size_t)c.rows, rows.size()) << c.table;
@@ -273,9 +252,6 @@ TEST_F(SampleData, TablesAndDatabasesHoldEveryEntry) {
             ASSERT_GE(rows[i].size(), 4u) << c.table << " row " << i;
             EXPECT_EQ((int)i, atoi(rows[i][0].c_str()));
             EXPECT_EQ((int)i, atoi(rows[i][1].c_str())); // icon = num
-        }
-        if (c.db) {
-            EXPECT_EQ(c.rows, count_db_records(game(c.db))) << c.db;
         }
     }
 }

@@ -3,20 +3,16 @@
 import json
 import os
 import socket
-import struct
 import subprocess
 import sys
 import time
 
-from harness import GameDir, HarnessError, Xvfb
+from game_server import frame  # noqa: F401 (re-exported for the tests)
+from harness import HarnessError
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 KORNET = os.path.join(os.environ.get("KOR_BUILD_DIR", ""), "kornet", "kornet")
 RED = (255, 0, 0)
-
-
-def frame(msg_type, text):
-    return struct.pack(">HH", len(text), msg_type) + text
 
 
 def free_port():

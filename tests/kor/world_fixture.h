@@ -14,6 +14,7 @@
 #include "kor.h"
 #include "main_kor.h"
 #include "map.h"
+#include "memory_screen.h"
 #include "player.h"
 
 // Sheet size for pictures 0..247 (30 a row, 17-pixel pitch).
@@ -35,29 +36,6 @@ inline void paint_picture(BITMAP *sheet, int num, int colour) {
     get_gif_coords(num, c);
     rectfill(sheet, c[0], c[1], c[0] + CELL_SIZE - 1, c[1] + CELL_SIZE - 1, colour);
 }
-
-// A memory bitmap as the screen, with a stand-in graphics driver that gives
-// SCREEN_W and SCREEN_H their sizes; the frame is drawn into it as into a window.
-class MemoryScreen {
-public:
-    MemoryScreen() {
-        memset(&driver_, 0, sizeof driver_);
-        driver_.name = driver_.desc = driver_.ascii_name = "memory";
-        driver_.w = GAME_SCREEN_W;
-        driver_.h = GAME_SCREEN_H;
-        screen = create_bitmap(GAME_SCREEN_W, GAME_SCREEN_H);
-        clear_bitmap(screen);
-        gfx_driver = &driver_;
-    }
-    ~MemoryScreen() {
-        gfx_driver = NULL;
-        destroy_bitmap(screen);
-        screen = NULL;
-    }
-
-private:
-    GFX_DRIVER driver_;
-};
 
 class WorldTest : public ::testing::Test {
 protected:

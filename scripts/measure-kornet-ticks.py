@@ -8,7 +8,8 @@ silent), and measures two windows of N seconds (default 60):
   1. CPU: user + system time of the whole client process from /proc, as a share of one core.
   2. Ticks: every tick ends with one zero-time select on the connection (main thread
      only), so strace's time-stamped select calls count the ticks run. The timer gives
-     30 a second; a run that falls short of 30 x N has lost ticks.
+     30 a second; fewer ticks than timer periods between the window's first and last
+     tick are lost ticks.
 Prints the figures and exits with 1 when they miss 30.0 +- 0.3 ticks a second or 3% CPU.
 """
 
@@ -67,7 +68,10 @@ def measure_ticks(pid, seconds, trace_path):
     first = stamps[0] + 1.0
     window = [t for t in stamps if first <= t < first + seconds]
     gaps = [b - a for a, b in zip(window, window[1:])]
-    return len(window), max(gaps) if gaps else 0.0
+    # Lost ticks: the timer's periods from the first to the last tick of the window,
+    # less the ticks run after the first one.
+    periods = round((window[-1] - window[0]) * 30)
+    return len(window), periods - (len(window) - 1), max(gaps) if gaps else 0.0
 
 
 def main():
@@ -94,7 +98,7 @@ def main():
 
             load = os.getloadavg()[0]
             cpu, cpu_main = measure_cpu(client.pid, args.seconds)
-            ticks, worst_gap = measure_ticks(client.pid, args.seconds, os.path.join(tmp, "select.trace"))
+            ticks, lost, worst_gap = measure_ticks(client.pid, args.seconds, os.path.join(tmp, "select.trace"))
             client.key("Escape")
             status = client.wait_exit()
         finally:
@@ -103,17 +107,16 @@ def main():
             server.wait()
 
     rate = ticks / args.seconds
-    expected = 30 * args.seconds
     print("window:            %d s" % args.seconds)
-    print("ticks run:         %d (timer gave %d)" % (ticks, expected))
+    print("ticks run:         %d" % ticks)
     print("ticks a second:    %.2f" % rate)
-    print("lost ticks:        %d" % max(0, expected - ticks))
+    print("lost ticks:        %d" % lost)
     print("longest gap:       %.1f ms" % (worst_gap * 1000))
     print("idle CPU:          %.2f %% of one core (main thread %.2f %%, library threads %.2f %%)"
           % (cpu, cpu_main, cpu - cpu_main))
     print("machine load:      %.2f at the start of the CPU window" % load)
     print("exit status:       %d" % status)
-    ok = abs(rate - 30.0) <= 0.3 and cpu <= 3.0 and status == 0
+    ok = abs(rate - 30.0) <= 0.3 and lost <= 0 and cpu <= 3.0 and status == 0
     print("result:            %s" % ("OK" if ok else "OUT OF BOUNDS"))
     return 0 if ok else 1
 

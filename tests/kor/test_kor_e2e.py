@@ -6,10 +6,11 @@ Screenshots are kept in $KOR_BUILD_DIR/kor-e2e/ for a look by eye.
 
 import os
 import re
-import time
 import unittest
 
-from harness import GameDir, HarnessError, Image, Xvfb
+from harness import GameDir, Image, Xvfb
+from kor_screens import enter_game, settled, step
+from window_icon import window_icon
 
 BUILD = os.environ["KOR_BUILD_DIR"]
 KOR = os.path.join(BUILD, "kor")
@@ -19,7 +20,6 @@ SHOTS = os.path.join(BUILD, "kor-e2e")
 # avatar's view cell (12, 12) at (210, 210).
 VIEW_X, VIEW_Y, VIEW_W, VIEW_H = 18, 18, 368, 384
 AVATAR_X, AVATAR_Y = VIEW_X + 192, VIEW_Y + 192
-PARK = (630, 470)  # a corner of the HUD, away from the view and the panel
 
 TIME_LINE = re.compile(r"\A[A-Z][a-z]{2} [A-Z][a-z]{2} [ \d]\d \d\d:\d\d:\d\d \d{4}\n")
 
@@ -39,23 +39,6 @@ COULD_NOT_INIT = "\n*** Could not init game!!\n"
 def save_shot(img, name):
     os.makedirs(SHOTS, exist_ok=True)
     img.save(os.path.join(SHOTS, name))
-
-
-def settled(prog, quiet=0.5, timeout=15, unlike=None):
-    """The screen once it has stayed the same for `quiet` seconds, is not all
-    black (the screens fade in from black) and differs from `unlike`."""
-    deadline = time.time() + timeout
-    last, since = None, None
-    while time.time() < deadline:
-        img = prog.screenshot()
-        now = time.time()
-        if img != last:
-            last, since = img, now
-        elif now - since >= quiet and img.count((0, 0, 0)) < img.width * img.height \
-                and (unlike is None or img != unlike):
-            return img
-        time.sleep(0.05)
-    raise HarnessError("kor: the screen did not settle within %d s" % timeout)
 
 
 def body_of(log):
@@ -89,23 +72,10 @@ class KorTest(unittest.TestCase):
         kor.wait_window("Korvath")
         return kor
 
-    def enter_game(self, kor):
-        title = settled(kor)
-        kor.key("Return")
-        kor.mouse_move(*PARK)
-        return title, settled(kor, unlike=title)
-
-    def step(self, kor, key, before, moves=True):
-        kor.key(key)
-        if moves:
-            return settled(kor, unlike=before)
-        time.sleep(0.5)
-        return settled(kor)
-
     def test_whole_run_title_game_and_log(self):
         with Xvfb() as x, GameDir() as game:
             kor = self.start(x, game)
-            title, screen = self.enter_game(kor)
+            title, screen = enter_game(kor)
             save_shot(title, "title.png")
             save_shot(screen, "game.png")
             # The title is on screen until ENTER; then the HUD in the game palette.
@@ -117,12 +87,12 @@ class KorTest(unittest.TestCase):
     def test_step_right_shifts_the_view_and_water_stops_the_player(self):
         with Xvfb() as x, GameDir() as game:
             kor = self.start(x, game)
-            _, start = self.enter_game(kor)
+            _, start = enter_game(kor)
             # (12, 13) below the start is water: nothing moves.
-            after_water = self.step(kor, "Down", start, moves=False)
+            after_water = step(kor, "Down", start, moves=False)
             self.assertEqual(after_water, start)
             # (13, 12) is open ground: the view moves one cell left under the avatar.
-            after_right = self.step(kor, "Right", start)
+            after_right = step(kor, "Right", start)
             save_shot(start, "before-step.png")
             save_shot(after_right, "after-step.png")
             before = view_of(start)
@@ -144,7 +114,7 @@ class KorTest(unittest.TestCase):
             with self.subTest(where=where), Xvfb() as x, GameDir() as game:
                 kor = self.start(x, game)
                 if where == "game":
-                    self.enter_game(kor)
+                    enter_game(kor)
                 else:
                     settled(kor)
                 kor.close()
@@ -163,6 +133,20 @@ class KorTest(unittest.TestCase):
             self.assertNotEqual(second, title)
             kor.key("Escape")
             self.assertEqual(kor.wait_exit(), 0)
+
+    def test_window_carries_the_game_icon(self):
+        with Xvfb() as x, GameDir() as game:
+            kor = self.start(x, game)
+            icon = window_icon(x.display, kor.window)
+            kor.key("Escape")
+            self.assertEqual(kor.wait_exit(), 0)
+        self.assertIsNotNone(icon)
+        # The frame, grass, water and the walker's red coat of the icon's picture.
+        self.assertEqual(icon[0][0], 0x1A1A2E)
+        self.assertEqual(icon[1][1], 0x8A7D5A)
+        self.assertEqual(icon[2][2], 0x3F8F3A)
+        self.assertEqual(icon[25][15], 0x2F5FBF)
+        self.assertEqual(icon[10][16], 0xB02A2A)
 
     def test_missing_datafile_ends_the_start(self):
         cases = [

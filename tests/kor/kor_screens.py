@@ -1,0 +1,47 @@
+"""Waiting for kor's screens under the end-to-end harness; shared by the kor
+end-to-end tests and the scripted visit (scripts/visit-kor.py).
+
+Every screen of kor fades in from black, and the title puts its two texts on
+150 ms after its fade-in, so a screen counts as shown once it has stayed the
+same for a while and is not all black.
+"""
+
+import time
+
+from harness import HarnessError
+
+PARK = (630, 470)  # a corner of the HUD, away from the map view and the panel
+
+
+def settled(prog, quiet=0.5, timeout=15, unlike=None):
+    """The screen once it has stayed the same for `quiet` seconds, is not all
+    black and differs from `unlike`."""
+    deadline = time.time() + timeout
+    last, since = None, None
+    while time.time() < deadline:
+        img = prog.screenshot()
+        now = time.time()
+        if img != last:
+            last, since = img, now
+        elif now - since >= quiet and img.count((0, 0, 0)) < img.width * img.height \
+                and (unlike is None or img != unlike):
+            return img
+        time.sleep(0.05)
+    raise HarnessError("kor: the screen did not settle within %d s" % timeout)
+
+
+def enter_game(kor):
+    """From the title on the screen into the game: (title, game screen)."""
+    title = settled(kor)
+    kor.key("Return")
+    kor.mouse_move(*PARK)
+    return title, settled(kor, unlike=title)
+
+
+def step(kor, key, before, moves=True):
+    """One arrow key; the screen after it (changed from `before` when it moves)."""
+    kor.key(key)
+    if moves:
+        return settled(kor, unlike=before)
+    time.sleep(0.5)
+    return settled(kor)

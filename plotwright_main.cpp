@@ -66,7 +66,10 @@ static void palette_mouse() {
 }
 
 // One pass after the other, without a pause, until ESC or the close button.
-// A held left button paints (or inspects) on every pass.
+// A held left button paints (or inspects) on every pass. Each pass gives up the
+// processor once (rest(0) waits for nothing): the frame holds the library's
+// screen lock, and without it its input and window threads hardly ever get
+// the lock, so keys and clicks went unseen.
 void edit_map() {
     display.setMousePointer(POINTER_PALETTE);
     CORNER_X = 0;
@@ -78,6 +81,7 @@ void edit_map() {
         if (mouse_b & LEFT_BUTTON)
             drop_tile();
         draw_all();
+        rest(0);
     }
 }
 

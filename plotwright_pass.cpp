@@ -86,10 +86,8 @@ void draw_top_text() {
                   DRAWING_LAYER == 2 ? "FRINGE" : "TILES");
 }
 
-// The screen is acquired only for the copy: held across the whole frame in a
-// loop without pauses, its lock starves the library's input thread on X11, and
-// keys and clicks get lost.
 void draw_all() {
+    acquire_screen();
     draw_top_text();
     map.drawTiles(CORNER_X, CORNER_Y, ZOOM);
     if (draw_fringe)
@@ -97,7 +95,6 @@ void draw_all() {
     if (draw_objects)
         map.drawObjects(CORNER_X, CORNER_Y, ZOOM);
     blit(gamearea, vbuffer, 0, 0, VIEW_LEFT, VIEW_TOP, gamearea->w, gamearea->h);
-    acquire_screen();
     blit(vbuffer, screen, 0, 0, 0, 0, vbuffer->w, vbuffer->h);
     release_screen();
 }

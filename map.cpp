@@ -21,7 +21,10 @@ int32_t Map::load() {
     std::vector<unsigned char> buf;
     int r = pack_read_all(MAP_FILE, buf, MAP_BYTES);
     if (r == -2 || (r == 0 && (long)buf.size() < MAP_BYTES)) {
+        // Refused whole, so that no program runs on half a world or saves over it.
         log_println("*** Damaged map file '%s'", MAP_FILE);
+        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+        allegro_message("Damaged map file!!\nCould not read '%s'", MAP_FILE);
         return -1;
     }
     // A missing map file is an empty world.

@@ -155,7 +155,8 @@ class PlotwrightTest(unittest.TestCase):
         cases = [
             ("missing data/tiles.dat", lambda g: g.remove("data/tiles.dat"),
              "Missing datafile!!\nError loading 'data/tiles.dat'\n"),
-            ("damaged map file", lambda g: g.write("data/map/map1.map", b"not a packed map file"), None),
+            ("damaged map file", lambda g: g.write("data/map/map1.map", b"not a packed map file"),
+             "Damaged map file!!\nCould not read 'data/map/map1.map'\n"),
         ]
         for name, damage, message in cases:
             with self.subTest(name), Xvfb() as x, GameDir() as game:

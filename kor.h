@@ -38,6 +38,11 @@ inline void put_le32(unsigned char *p, int32_t v) {
     p[0] = (unsigned char)u; p[1] = (unsigned char)(u >> 8);
     p[2] = (unsigned char)(u >> 16); p[3] = (unsigned char)(u >> 24);
 }
+inline void append_le32(std::vector<unsigned char> &out, int32_t v) {
+    unsigned char word[4];
+    put_le32(word, v);
+    out.insert(out.end(), word, word + 4);
+}
 
 // Writes `len` bytes as a packed file: first under a temporary name in the same
 // folder, then renamed over `filename`, so a failed save leaves the old file whole.

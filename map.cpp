@@ -92,11 +92,7 @@ void Map::loadObjects() {
 
 void Map::saveObjects() {
     std::vector<unsigned char> buf;
-    unsigned char word[4];
-    auto put = [&](int32_t v) {
-        put_le32(word, v);
-        buf.insert(buf.end(), word, word + 4);
-    };
+    auto put = [&](int32_t v) { append_le32(buf, v); };
     for (int y = 0; y < MAP_SIZE; y++) {
         for (int x = 0; x < MAP_SIZE; x++) {
             ObjectList *list = objects[x][y];

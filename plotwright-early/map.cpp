@@ -146,11 +146,7 @@ static void plant_test_objects() {
 void Map::saveObjects() {
     plant_test_objects();
     std::vector<unsigned char> buf;
-    unsigned char word[4];
-    auto put = [&](int32_t v) {
-        put_le32(word, v);
-        buf.insert(buf.end(), word, word + 4);
-    };
+    auto put = [&](int32_t v) { append_le32(buf, v); };
     for (int x = 0; x < MAP_SIZE; x++) {
         for (int y = 0; y < MAP_SIZE; y++) {
             ObjectList *list = objects[y][x];

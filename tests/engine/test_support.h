@@ -55,11 +55,8 @@ private:
 // Little-endian 32-bit words as bytes.
 inline std::vector<unsigned char> words(std::initializer_list<int32_t> values) {
     std::vector<unsigned char> out;
-    for (int32_t v : values) {
-        unsigned char b[4];
-        put_le32(b, v);
-        out.insert(out.end(), b, b + 4);
-    }
+    for (int32_t v : values)
+        append_le32(out, v);
     return out;
 }
 

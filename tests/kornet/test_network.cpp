@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <string.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -50,6 +54,52 @@ TEST_F(KornetTest, FailedSendClosesTheConnectionAndDropsTheRest) {
     EXPECT_EQ(nullptr, server->packets);
     EXPECT_NE(std::string::npos, trace.find("[NET] sent: first (-1 bytes)\n"));
     EXPECT_EQ(std::string::npos, trace.find("[NET] sent: second"));
+}
+
+void on_alarm(int) {
+}
+
+TEST_F(KornetTest, InterruptedSendsAreCompleted) {
+    // A small send buffer and a server that starts reading late make send block; a
+    // timer signal every 20 ms cuts it short again and again. The packet still arrives whole.
+    int small = 4096;
+    setsockopt(server->sock, SOL_SOCKET, SO_SNDBUF, &small, sizeof(small));
+    struct sigaction act, old_act;
+    memset(&act, 0, sizeof(act));
+    act.sa_handler = on_alarm;  // no SA_RESTART: a blocked send returns early
+    sigaction(SIGALRM, &act, &old_act);
+
+    std::string received;
+    sigset_t alarm_only;
+    sigemptyset(&alarm_only);
+    sigaddset(&alarm_only, SIGALRM);
+    pthread_sigmask(SIG_BLOCK, &alarm_only, NULL);  // the reader thread never takes the signal
+    std::thread reader([&] {
+        usleep(200 * 1000);
+        for (int waited = 0; received.size() < 60004 && waited < 3000; waited++) {
+            std::string more = server_reads();
+            if (more.empty())
+                usleep(1000);
+            received += more;
+        }
+    });
+    pthread_sigmask(SIG_UNBLOCK, &alarm_only, NULL);
+    struct itimerval every_20ms = {{0, 20000}, {0, 20000}};
+    setitimer(ITIMER_REAL, &every_20ms, NULL);
+
+    std::string text(60000, 'k');
+    CaptureStdout();
+    net_queue_packet(&server, MSG_SAY, text.c_str());
+    net_flush(server);
+    std::string trace = GetCapturedStdout();
+
+    struct itimerval off = {{0, 0}, {0, 0}};
+    setitimer(ITIMER_REAL, &off, NULL);
+    reader.join();
+    sigaction(SIGALRM, &old_act, NULL);
+    EXPECT_EQ(frame(6, text), received);
+    EXPECT_EQ(-1, server->state);
+    EXPECT_NE(std::string::npos, trace.find(" (60004 bytes)\n"));
 }
 
 // One step of a conversation: what the server writes, how many ticks follow, and

@@ -80,13 +80,25 @@ int load_menu() {
     return 0;
 }
 
+// Object 3 of the font datafile, when the datafile has one and it is a font.
+static FONT *ui_font(DATAFILE *fonts) {
+    for (int i = 0; i <= 3; i++) {
+        if (fonts[i].type == DAT_END)
+            return NULL;
+    }
+    return fonts[3].type == DAT_FONT ? (FONT *)fonts[3].dat : NULL;
+}
+
 int load_assets() {
     DATAFILE *fonts = load_datafile("data/fonts.dat");
-    if (!fonts) {
+    FONT *loaded = fonts ? ui_font(fonts) : NULL;
+    if (!loaded) {
+        if (fonts)
+            unload_datafile(fonts);
         puts("Could not load font datafile!");
         return -1;
     }
-    font = (FONT *)fonts[3].dat;
+    font = loaded;
     return load_menu() < 0 ? -1 : 0;
 }
 

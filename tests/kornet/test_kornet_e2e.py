@@ -149,21 +149,42 @@ class KornetTest(unittest.TestCase):
         self.assertNotIn("allocating packet", client.stdout())
         self.end_with_escape(client)
 
-    def test_missing_font_datafile_ends_with_message_and_code_1(self):
-        port = free_port()
-        self.game.write("kor.ini", "[net]\nserverport = %d\n" % port)
-        self.game.remove("data/fonts.dat")
-        server = self.serve(port)
-        client = self.x.start(KORNET, cwd=self.game)
-        self.assertEqual("Some data could not be found. Please check your installation.\n",
-                         client.wait_message())
-        client.answer_message()
-        self.assertEqual(1, client.wait_exit())
-        self.assertIn("initializing...\nloading data...\nCould not load font datafile!\n", client.stdout())
-        self.assertNotIn("trying to connect", client.stdout())
-        self.assertEqual([], server.records(), "no connection was attempted")
-        self.assertNotIn("leaving program...", client.read_log())
+    def test_missing_data_ends_with_message_and_code_1(self):
+        # An uncompressed datafile holding no objects: it loads, but has no font 3.
+        no_objects = b"slh.ALL." + bytes(4)
+        cases = [
+            ("data/fonts.dat", None, "Could not load font datafile!"),
+            ("data/fonts.dat", no_objects, "Could not load font datafile!"),
+            ("data/images/menu.pcx", None, "Error loading menu background!"),
+            ("data/midi/menu.mid", None, "Error loading menu music!"),
+        ]
+        for rel, content, line in cases:
+            with self.subTest(file=rel, empty_datafile=content is not None), GameDir() as game:
+                port = free_port()
+                game.write("kor.ini", "[net]\nserverport = %d\n" % port)
+                if content is None:
+                    game.remove(rel)
+                else:
+                    game.write(rel, content)
+                server = Server(port, game.file("server-record.jsonl"))
+                try:
+                    client = self.x.start(KORNET, cwd=game)
+                    self.assertEqual("Some data could not be found. Please check your installation.\n",
+                                     client.wait_message())
+                    client.answer_message()
+                    self.assertEqual(1, client.wait_exit())
+                    self.assertIn("initializing...\nloading data...\n%s\n" % line, client.stdout())
+                    self.assertNotIn("trying to connect", client.stdout())
+                    self.assertEqual([], server.records(), "no connection was attempted")
+                    self.assertNotIn("leaving program...", client.read_log())
+                finally:
+                    server.stop()
 
+    def test_missing_frame_picture_leaves_the_chat_running(self):
+        self.game.remove("data/images/gui.pcx")
+        server, client = self.connected_client()
+        self.assertEqual(2, len(text_rows(red_rows(client.stable_screenshot()))))
+        self.end_with_escape(client)
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

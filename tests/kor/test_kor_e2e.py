@@ -138,6 +138,7 @@ class KorTest(unittest.TestCase):
         with Xvfb() as x, GameDir() as game:
             kor = self.start(x, game)
             icon = window_icon(x.display, kor.window)
+            settled(kor)  # ESC counts only between screens
             kor.key("Escape")
             self.assertEqual(kor.wait_exit(), 0)
         self.assertIsNotNone(icon)

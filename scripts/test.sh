@@ -12,7 +12,5 @@ echo "== Unit tests under AddressSanitizer and UBSan"
 asan="$top/build-asan"
 cmake -S "$top" -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DKOR_SANITIZE=ON -DKOR_UNIT_ONLY=ON >/dev/null
 cmake --build "$asan" -j"$(nproc)"
-# The engine keeps its database texts and objects until the process ends, so
-# leak reports are not asked for; every other error stops the run.
-(cd "$asan" && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+(cd "$asan" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --output-on-failure -L unit -j4)

@@ -8,12 +8,24 @@ namespace {
 
 const long MAP_BYTES = 550L * 550 * 8;
 
+void release_list(ObjectList *list) {
+    if (!list)
+        return;
+    while (list->head) {
+        Object *ob = list->head;
+        list->delObject();
+        delete ob;
+    }
+    delete list;
+}
+
 void clear_world() {
     for (int x = 0; x < MAP_SIZE; x++)
         for (int y = 0; y < MAP_SIZE; y++) {
             map.tile[x][y].num = 0;
             map.fringe[x][y].num = 0;
-            map.objects[x][y] = nullptr;  // lists belong to the map until the process ends
+            release_list(map.objects[x][y]);
+            map.objects[x][y] = nullptr;
         }
 }
 

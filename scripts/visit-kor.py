@@ -57,7 +57,7 @@ if __name__ == "__main__":
         print(__doc__.strip().splitlines()[-1], file=sys.stderr)
         sys.exit(2)
     try:
-        sys.exit(visit(*sys.argv[1:]))
+        sys.exit(visit(*[os.path.abspath(a) for a in sys.argv[1:]]))
     except HarnessError as e:
         print("visit-kor: %s" % e, file=sys.stderr)
         sys.exit(1)

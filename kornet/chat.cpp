@@ -88,12 +88,12 @@ void chat_draw(BITMAP *bmp) {
     int line_height = text_height(font) + 2;
     int k = 1;
     for (ChatLine *line = chat_lines; line; line = line->next, k++)
-        textprintf_ex(bmp, font, 24, 445 - line_height * k, makecol(255, 0, 0), -1, "%s", line->text);
+        textout_ex(bmp, font, line->text, 24, 445 - line_height * k, makecol(255, 0, 0), -1);
 
     char shown[CHAT_TEXT_SIZE];
     memcpy(shown, chat_input, sizeof(shown));
     const char *drawn = shown + chat_visible_start(shown, font, CHAT_INPUT_WIDTH);
-    textprintf_ex(bmp, font, 24, 445, makecol(35, 35, 70), -1, "%s", drawn);
+    textout_ex(bmp, font, drawn, 24, 445, makecol(35, 35, 70), -1);
     if (chat_typing)
         vline(bmp, text_length(font, drawn) + 25, 444, 451, makecol(130, 130, 70));
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string.h>
+#include <unistd.h>
 
 namespace {
 
@@ -96,6 +97,29 @@ TEST_F(KornetTest, InputLineShowsAtMost600PixelsFromTheRight) {
         std::string text(c.length, 'm');
         EXPECT_EQ(c.start, chat_visible_start(text.c_str(), font, CHAT_INPUT_WIDTH)) << c.length;
     }
+}
+
+// A lead byte 0xFF and seven continuation bytes decode to a character that the
+// library's formatted output never finishes writing; such texts are drawn unformatted.
+TEST_F(KornetTest, OverlongCharacterInLogAndInputLineIsDrawnWithoutHanging) {
+    const std::string overlong = "gem\xff\x91\x91\x91\x91\x91\x91\x91";
+    chat_add_line(overlong.c_str());
+    chat_key(ENTER);
+    for (char c : overlong)
+        chat_key(letter(c));
+    BITMAP *bmp = create_bitmap(640, 480);
+    ASSERT_NE(nullptr, bmp);
+    clear_to_color(bmp, 0);
+    alarm(10);  // a hang ends the test run
+    chat_draw(bmp);
+    alarm(0);
+    int line_y = 445 - (text_height(font) + 2);
+    int red = makecol(255, 0, 0), drawn = 0;
+    for (int x = 24; x < 24 + 8 * 3; x++)
+        for (int y = line_y; y < line_y + text_height(font); y++)
+            drawn += getpixel(bmp, x, y) == red;
+    EXPECT_GT(drawn, 0);
+    destroy_bitmap(bmp);
 }
 
 }  // namespace

@@ -25,11 +25,13 @@ status=0
 for t in "${targets[@]}"; do
     mkdir -p "$corpus/$t" "$build/crashes/$t"
     echo "== $t for ${seconds}s"
-    if ! "$build/tests/fuzz/$t" "$corpus/$t" -max_total_time="$seconds" -print_final_stats=1 \
-            -artifact_prefix="$build/crashes/$t/" 2>"$build/$t.log"; then
+    # An input that takes over 10 s counts as a hang. What the readers print
+    # (message boxes without a window, traces) is not kept.
+    if ! "$build/tests/fuzz/$t" "$corpus/$t" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+            -artifact_prefix="$build/crashes/$t/" >/dev/null 2>"$build/$t.log"; then
         status=1
         tail -40 "$build/$t.log"
     fi
-    grep -E "stat::number_of_executed_units|stat::peak_rss_mb" "$build/$t.log" || true
+    grep -E "stat::number_of_executed_units|stat::average_exec_per_sec|stat::peak_rss_mb" "$build/$t.log" || true
 done
 exit $status

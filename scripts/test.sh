@@ -14,3 +14,6 @@ cmake -S "$top" -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DKOR_SANITIZE=ON -DKOR_UNIT
 cmake --build "$asan" -j"$(nproc)"
 (cd "$asan" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --output-on-failure -L unit -j4)
+
+echo "== Fuzz targets, a short run each"
+bash "$top/scripts/fuzz.sh" 12

@@ -22,6 +22,7 @@ cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
+failed=0
 for t in "${targets[@]}"; do
     mkdir -p "$corpus/$t" "$build/crashes/$t"
     echo "== $t for ${seconds}s"
@@ -30,8 +31,10 @@ for t in "${targets[@]}"; do
     if ! "$build/tests/fuzz/$t" "$corpus/$t" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
             -artifact_prefix="$build/crashes/$t/" >/dev/null 2>"$build/$t.log"; then
         status=1
+        failed=$((failed + 1))
         tail -40 "$build/$t.log"
     fi
     grep -E "stat::number_of_executed_units|stat::average_exec_per_sec|stat::peak_rss_mb" "$build/$t.log" || true
 done
+echo "fuzz: $((${#targets[@]} - failed)) passed, $failed failed"
 exit $status

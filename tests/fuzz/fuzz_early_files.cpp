@@ -12,12 +12,17 @@
 
 static const size_t MAP_BYTES = (size_t)MAP_SIZE * MAP_SIZE * 16;
 
+// Rows without lists are passed over in one comparison: most inputs fill few cells.
 static void release_objects() {
-    for (int y = 0; y < MAP_SIZE; y++)
+    static ObjectList *const empty_row[MAP_SIZE] = {};
+    for (int y = 0; y < MAP_SIZE; y++) {
+        if (memcmp(map.objects[y], empty_row, sizeof(empty_row)) == 0)
+            continue;
         for (int x = 0; x < MAP_SIZE; x++) {
             drop_objects(map.objects[y][x]);
             map.objects[y][x] = nullptr;
         }
+    }
 }
 
 // An unpacked file ("slh." magic) of exactly one whole map, beginning with `data`.

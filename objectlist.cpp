@@ -17,6 +17,17 @@ void ObjectList::delObject() {
     count--;
 }
 
+void release_object_list(ObjectList *list) {
+    if (!list)
+        return;
+    while (list->head) {
+        Object *ob = list->head;
+        list->delObject();
+        delete ob;
+    }
+    delete list;
+}
+
 void ObjectList::deleteAll() {
     while (head)
         delObject();

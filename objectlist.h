@@ -29,4 +29,7 @@ public:
     void deleteAll();
 };
 
+// Releases a list and every object in it; nothing else may hold them.
+void release_object_list(ObjectList *list);
+
 #endif

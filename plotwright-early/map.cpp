@@ -28,21 +28,9 @@ static bool in_map(int32_t v) {
     return v >= 0 && v < MAP_SIZE;
 }
 
-void drop_objects(ObjectList *list) {
-    if (!list)
-        return;
-    Object *ob = list->head;
-    while (ob) {
-        Object *next = ob->next;
-        delete ob;
-        ob = next;
-    }
-    delete list;
-}
-
 // A cell's new list replaces (and releases) the one it had.
 static void set_list(int x, int y, ObjectList *list) {
-    drop_objects(map.objects[y][x]);
+    release_object_list(map.objects[y][x]);
     map.objects[y][x] = list;
 }
 

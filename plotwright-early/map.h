@@ -41,7 +41,4 @@ public:
 
 extern Map map;
 
-// Releases a list and the objects linked in it.
-void drop_objects(ObjectList *list);
-
 #endif

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include "dbparser.h"
 #include "map.h"
 #include "test_support.h"
@@ -8,25 +10,13 @@ namespace {
 
 const long MAP_BYTES = 550L * 550 * 8;
 
-void release_list(ObjectList *list) {
-    if (!list)
-        return;
-    while (list->head) {
-        Object *ob = list->head;
-        list->delObject();
-        delete ob;
-    }
-    delete list;
-}
-
 void clear_world() {
     for (int x = 0; x < MAP_SIZE; x++)
-        for (int y = 0; y < MAP_SIZE; y++) {
-            map.tile[x][y].num = 0;
-            map.fringe[x][y].num = 0;
-            release_list(map.objects[x][y]);
-            map.objects[x][y] = nullptr;
-        }
+        for (int y = 0; y < MAP_SIZE; y++)
+            release_object_list(map.objects[x][y]);
+    memset(map.objects, 0, sizeof map.objects);
+    memset(map.tile, 0, sizeof map.tile);
+    memset(map.fringe, 0, sizeof map.fringe);
 }
 
 Object *object(int num) {

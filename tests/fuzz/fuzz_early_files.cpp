@@ -19,7 +19,7 @@ static void release_objects() {
         if (memcmp(map.objects[y], empty_row, sizeof(empty_row)) == 0)
             continue;
         for (int x = 0; x < MAP_SIZE; x++) {
-            drop_objects(map.objects[y][x]);
+            release_object_list(map.objects[y][x]);
             map.objects[y][x] = nullptr;
         }
     }

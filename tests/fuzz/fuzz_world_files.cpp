@@ -10,15 +10,7 @@
 static void release_objects() {
     for (int x = 0; x < MAP_SIZE; x++)
         for (int y = 0; y < MAP_SIZE; y++) {
-            ObjectList *list = map.objects[x][y];
-            if (!list)
-                continue;
-            while (list->head) {
-                Object *ob = list->head;
-                list->delObject();
-                delete ob;
-            }
-            delete list;
+            release_object_list(map.objects[x][y]);
             map.objects[x][y] = nullptr;
         }
 }

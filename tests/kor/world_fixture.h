@@ -76,7 +76,7 @@ protected:
     void TearDown() override {
         for (int x = 0; x < MAP_SIZE; x++)
             for (int y = 0; y < MAP_SIZE; y++)
-                free_list(map.objects[x][y]);
+                release_object_list(map.objects[x][y]);
         memset(map.tile, 0, sizeof map.tile);
         memset(map.fringe, 0, sizeof map.fringe);
         memset(map.objects, 0, sizeof map.objects);
@@ -100,17 +100,6 @@ protected:
     }
 
     BITMAP *sheet(int i) { return (BITMAP *)tiles_dat[i].dat; }
-
-    static void free_list(ObjectList *list) {
-        if (!list)
-            return;
-        while (list->head) {
-            Object *ob = list->head;
-            list->delObject();
-            delete ob;
-        }
-        delete list;
-    }
 
     // Ground number `num` for every cell.
     static void fill_ground(int32_t num) {

@@ -15,7 +15,7 @@ inline void clear_map() {
         for (int y = 0; y < MAP_SIZE; y++) {
             map.tile[x][y] = Tile{0, 0};
             map.fringe[x][y] = Fringe{0, 0};
-            drop_objects(map.objects[y][x]);
+            release_object_list(map.objects[y][x]);
             map.objects[y][x] = nullptr;
         }
 }

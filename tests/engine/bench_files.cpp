@@ -67,10 +67,24 @@ void write_floor(const char *path, const std::vector<unsigned char> &bytes) {
     pack_fclose(f);
 }
 
+// Loading appends the file's objects to the cells' lists; they are released
+// between runs, outside the measured time, so every run loads the same world.
+void release_world_objects() {
+    for (int x = 0; x < MAP_SIZE; x++)
+        for (int y = 0; y < MAP_SIZE; y++) {
+            release_object_list(map.objects[x][y]);
+            map.objects[x][y] = nullptr;
+        }
+}
+
 void BM_MapLoad(benchmark::State &state) {
     world();
-    for (auto _ : state)
+    for (auto _ : state) {
+        state.PauseTiming();
+        release_world_objects();
+        state.ResumeTiming();
         benchmark::DoNotOptimize(map.load());
+    }
 }
 
 void BM_MapLoadFloor(benchmark::State &state) {

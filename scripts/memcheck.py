@@ -180,8 +180,8 @@ def read_summary(log_path):
     }
 
 
-def run_once(name, spec, seconds, logs):
-    path, sample, title, inputs, running, setup = spec
+def run_once(name, scenario, seconds, logs):
+    path, sample, title, inputs, running, setup = scenario
     log_path = os.path.join(logs, "%s-%ds.log" % (name, seconds))
     with Xvfb() as x, GameDir(sample) as game:
         extra = setup(game) if setup else None
@@ -206,10 +206,10 @@ def rss_kb(pid):
         return int(re.search(r"^VmRSS:\s+(\d+) kB", f.read(), re.M).group(1))
 
 
-def run_rss(spec, seconds):
+def run_rss(scenario, seconds):
     """Resident memory (kB) of the program at full speed, without valgrind: after its inputs
     and a few seconds, and again after `seconds` more of running."""
-    path, sample, title, inputs, running, setup = spec
+    path, sample, title, inputs, running, setup = scenario
     with Xvfb() as x, GameDir(sample) as game:
         extra = setup(game) if setup else None
         try:
@@ -227,10 +227,10 @@ def run_rss(spec, seconds):
     return first, last
 
 
-def check_program(name, spec, seconds, logs):
-    short = run_once(name, spec, seconds, logs)
-    long = run_once(name, spec, 3 * seconds, logs)
-    rss = run_rss(spec, RSS_SECONDS)
+def check_program(name, scenario, seconds, logs):
+    short = run_once(name, scenario, seconds, logs)
+    long = run_once(name, scenario, 3 * seconds, logs)
+    rss = run_rss(scenario, RSS_SECONDS)
     problems = []
     for run in (short, long):
         if run["status"] != 0:

@@ -7,7 +7,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build"
 
 packages=(liballegro4-dev cmake g++ make pkg-config libgtest-dev libbenchmark-dev
-          xvfb xdotool x11-utils imagemagick python3 clang valgrind)
+          xvfb xdotool x11-utils imagemagick python3 clang libclang-rt-dev valgrind)
 
 install_missing() {
     local missing=()
@@ -19,7 +19,7 @@ install_missing() {
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo=sudo
     $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
 install_missing

@@ -49,15 +49,6 @@ void enter_game() {
     display.setMousePointer(4);
 }
 
-// The view corner follows the player one cell, wrapping between 0 and 549.
-static int32_t wrap_corner(int32_t v) {
-    if (v < 0)
-        return MAP_SIZE - 1;
-    if (v >= MAP_SIZE)
-        return 0;
-    return v;
-}
-
 // Arrow keys in the order they are tested, with the step each one asks for.
 struct ArrowKey {
     int scancode, dx, dy;
@@ -76,8 +67,8 @@ void do_input() {
             continue;
         key[a.scancode] = 0;
         if (player.move(PLAYER_X + a.dx, PLAYER_Y + a.dy)) {
-            CORNER_X = wrap_corner(CORNER_X + a.dx);
-            CORNER_Y = wrap_corner(CORNER_Y + a.dy);
+            CORNER_X = wrap_cell(CORNER_X + a.dx);
+            CORNER_Y = wrap_cell(CORNER_Y + a.dy);
         }
         return;
     }

@@ -111,12 +111,6 @@ void Map::saveObjects() {
 
 // ---- drawing ----
 
-// The world wraps: right of column 549 comes column 0, below row 549 row 0.
-static int wrap_cell(int v) {
-    v %= MAP_SIZE;
-    return v < 0 ? v + MAP_SIZE : v;
-}
-
 static BITMAP *sheet(int object) {
     return (BITMAP *)tiles[object].dat;
 }

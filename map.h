@@ -46,4 +46,10 @@ public:
 
 extern Map map;
 
+// The world wraps: right of column 549 comes column 0, below row 549 row 0.
+inline int wrap_cell(int v) {
+    v %= MAP_SIZE;
+    return v < 0 ? v + MAP_SIZE : v;
+}
+
 #endif

@@ -60,8 +60,7 @@ bool in_map_view(int mx, int my) {
 }
 
 int view_to_map(int corner, int view_cell) {
-    int v = (corner + view_cell) % MAP_SIZE;
-    return v < 0 ? v + MAP_SIZE : v;
+    return wrap_cell(corner + view_cell);
 }
 
 void draw_menu(int layer) {

@@ -67,21 +67,13 @@ void write_floor(const char *path, const std::vector<unsigned char> &bytes) {
     pack_fclose(f);
 }
 
-// Loading appends the file's objects to the cells' lists; they are released
-// between runs, outside the measured time, so every run loads the same world.
-void release_world_objects() {
-    for (int x = 0; x < MAP_SIZE; x++)
-        for (int y = 0; y < MAP_SIZE; y++) {
-            release_object_list(map.objects[x][y]);
-            map.objects[x][y] = nullptr;
-        }
-}
-
 void BM_MapLoad(benchmark::State &state) {
     world();
     for (auto _ : state) {
         state.PauseTiming();
-        release_world_objects();
+        // Loading appends the file's objects to the cells' lists; they are released
+        // between runs, outside the measured time, so every run loads the same world.
+        release_world_lists(&map.objects[0][0], MAP_SIZE * MAP_SIZE);
         state.ResumeTiming();
         benchmark::DoNotOptimize(map.load());
     }
@@ -113,21 +105,12 @@ void BM_MapSaveFloor(benchmark::State &state) {
 
 // The engine reads each database once and keeps its texts; here they are
 // released between runs, outside the measured time, so memory stays flat.
-template <typename Entry>
-void release_texts(Entry *table, int size) {
-    for (int i = 0; i < size; i++) {
-        delete[] table[i].name;
-        delete[] table[i].prefix;
-        table[i].name = table[i].prefix = nullptr;
-    }
-}
-
 void BM_DbReadTiles(benchmark::State &state) {
     world();
     for (auto _ : state) {
         db_readtiles();
         state.PauseTiming();
-        release_texts(tiledb, TILEDB_SIZE);
+        release_db_texts(tiledb, TILEDB_SIZE);
         state.ResumeTiming();
     }
 }
@@ -144,7 +127,7 @@ void BM_DbReadFringe(benchmark::State &state) {
     for (auto _ : state) {
         db_readfringe();
         state.PauseTiming();
-        release_texts(fringedb, FRINGEDB_SIZE);
+        release_db_texts(fringedb, FRINGEDB_SIZE);
         state.ResumeTiming();
     }
 }

@@ -23,18 +23,9 @@ std::vector<unsigned char> record(int index, int icon, const std::string &name, 
     return out;
 }
 
-template <typename Entry>
-void clear_table(Entry *table, int size) {
-    for (int i = 0; i < size; i++) {
-        delete[] table[i].name;
-        delete[] table[i].prefix;
-    }
-    memset(table, 0, sizeof(Entry) * size);
-}
-
 void clear_tables() {
-    clear_table(tiledb, TILEDB_SIZE);
-    clear_table(fringedb, FRINGEDB_SIZE);
+    release_db_texts(tiledb, TILEDB_SIZE);
+    release_db_texts(fringedb, FRINGEDB_SIZE);
 }
 
 class DbTest : public ::testing::Test {

@@ -11,10 +11,7 @@ namespace {
 const long MAP_BYTES = 550L * 550 * 8;
 
 void clear_world() {
-    for (int x = 0; x < MAP_SIZE; x++)
-        for (int y = 0; y < MAP_SIZE; y++)
-            release_object_list(map.objects[x][y]);
-    memset(map.objects, 0, sizeof map.objects);
+    release_world_lists(&map.objects[0][0], MAP_SIZE * MAP_SIZE);
     memset(map.tile, 0, sizeof map.tile);
     memset(map.fringe, 0, sizeof map.fringe);
 }

@@ -6,12 +6,14 @@
 #include <allegro.h>
 #include <errno.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "kor.h"
+#include "objectlist.h"
 
 inline void ensure_allegro() {
     static bool started = false;
@@ -51,6 +53,27 @@ private:
     std::string path_;
     char old_[4096];
 };
+
+// Releases every object list of a world's cells (`count` list pointers in a
+// row, whatever their order) and empties the cells.
+inline void release_world_lists(ObjectList **cells, size_t count) {
+    for (size_t i = 0; i < count; i++) {
+        if (cells[i]) {
+            release_object_list(cells[i]);
+            cells[i] = nullptr;
+        }
+    }
+}
+
+// Releases the texts of a database table and empties its entries.
+template <typename Entry>
+void release_db_texts(Entry *table, int size) {
+    for (int i = 0; i < size; i++) {
+        delete[] table[i].name;
+        delete[] table[i].prefix;
+    }
+    memset(table, 0, sizeof(Entry) * size);
+}
 
 // Little-endian 32-bit words as bytes.
 inline std::vector<unsigned char> words(std::initializer_list<int32_t> values) {

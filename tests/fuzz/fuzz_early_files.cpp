@@ -12,19 +12,6 @@
 
 static const size_t MAP_BYTES = (size_t)MAP_SIZE * MAP_SIZE * 16;
 
-// Rows without lists are passed over in one comparison: most inputs fill few cells.
-static void release_objects() {
-    static ObjectList *const empty_row[MAP_SIZE] = {};
-    for (int y = 0; y < MAP_SIZE; y++) {
-        if (memcmp(map.objects[y], empty_row, sizeof(empty_row)) == 0)
-            continue;
-        for (int x = 0; x < MAP_SIZE; x++) {
-            release_object_list(map.objects[y][x]);
-            map.objects[y][x] = nullptr;
-        }
-    }
-}
-
 // An unpacked file ("slh." magic) of exactly one whole map, beginning with `data`.
 static void write_whole_map(const uint8_t *data, size_t size) {
     static std::vector<uint8_t> file;
@@ -56,6 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         map.load();
         break;
     }
-    release_objects();
+    release_world_lists(&map.objects[0][0], MAP_SIZE * MAP_SIZE);
     return 0;
 }

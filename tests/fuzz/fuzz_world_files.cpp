@@ -7,23 +7,6 @@
 #include "fuzz_support.h"
 #include "map.h"
 
-static void release_objects() {
-    for (int x = 0; x < MAP_SIZE; x++)
-        for (int y = 0; y < MAP_SIZE; y++) {
-            release_object_list(map.objects[x][y]);
-            map.objects[x][y] = nullptr;
-        }
-}
-
-template <typename Entry>
-static void release_texts(Entry *table, int size) {
-    for (int i = 0; i < size; i++) {
-        delete[] table[i].name;
-        delete[] table[i].prefix;
-    }
-    memset(table, 0, sizeof(Entry) * size);
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz_start("data/map data/db");
     if (size < 1)
@@ -50,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         break;
     }
     if (which < 2)
-        release_objects();
-    release_texts(tiledb, TILEDB_SIZE);
-    release_texts(fringedb, FRINGEDB_SIZE);
+        release_world_lists(&map.objects[0][0], MAP_SIZE * MAP_SIZE);
+    release_db_texts(tiledb, TILEDB_SIZE);
+    release_db_texts(fringedb, FRINGEDB_SIZE);
     return 0;
 }

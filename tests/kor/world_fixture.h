@@ -74,12 +74,9 @@ protected:
     }
 
     void TearDown() override {
-        for (int x = 0; x < MAP_SIZE; x++)
-            for (int y = 0; y < MAP_SIZE; y++)
-                release_object_list(map.objects[x][y]);
+        release_world_lists(&map.objects[0][0], MAP_SIZE * MAP_SIZE);
         memset(map.tile, 0, sizeof map.tile);
         memset(map.fringe, 0, sizeof map.fringe);
-        memset(map.objects, 0, sizeof map.objects);
         memset(tiledb, 0, sizeof tiledb);
         memset(fringedb, 0, sizeof fringedb);
         for (int i = POINTER_SHEET; i < TILES_COUNT; i++)

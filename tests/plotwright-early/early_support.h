@@ -11,13 +11,9 @@
 #endif
 
 inline void clear_map() {
-    for (int x = 0; x < MAP_SIZE; x++)
-        for (int y = 0; y < MAP_SIZE; y++) {
-            map.tile[x][y] = Tile{0, 0};
-            map.fringe[x][y] = Fringe{0, 0};
-            release_object_list(map.objects[y][x]);
-            map.objects[y][x] = nullptr;
-        }
+    release_world_lists(&map.objects[0][0], MAP_SIZE * MAP_SIZE);
+    memset(map.tile, 0, sizeof map.tile);
+    memset(map.fringe, 0, sizeof map.fringe);
 }
 
 struct EarlyObject {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "../engine/test_support.h"
 #include "map.h"
 
 static const size_t MAP_BYTES = (size_t)MAP_SIZE * MAP_SIZE * 16;

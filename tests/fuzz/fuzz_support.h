@@ -11,8 +11,6 @@
 
 #include <string>
 
-#include "../engine/test_support.h"
-
 inline void fuzz_start(const char *folders) {
     static bool started = false;
     if (started)

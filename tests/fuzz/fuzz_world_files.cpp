@@ -5,6 +5,7 @@
 
 #include "dbparser.h"
 #include "fuzz_support.h"
+#include "../engine/test_support.h"
 #include "map.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

@@ -17,7 +17,7 @@ if [ ${#targets[@]} -eq 0 ]; then
     targets=($(sed -n 's/^kor_fuzz_target(\([a-z_]*\).*/\1/p' "$top"/tests/fuzz/CMakeLists.txt))
 fi
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
-"$build/tests/fuzz/make_fuzz_seeds" "$top/build/game" "$corpus" "$top/build/game-early"
+"$build/tests/fuzz/make_fuzz_seeds" "$top/build/test-data/game" "$corpus" "$top/build/test-data/game-early"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

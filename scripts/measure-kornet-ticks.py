@@ -77,10 +77,10 @@ def measure_ticks(pid, seconds, trace_path):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=os.path.join(TOP, "build"))
-    parser.add_argument("--game", default=None, help="sample game folder (default BUILD/game)")
+    parser.add_argument("--game", default=None, help="sample game folder (default BUILD/test-data/game)")
     parser.add_argument("--seconds", type=int, default=60)
     args = parser.parse_args()
-    game_src = args.game or os.path.join(args.build, "game")
+    game_src = args.game or os.path.join(args.build, "test-data", "game")
     port = free_port()
     with Xvfb() as x, GameDir(game_src) as game, tempfile.TemporaryDirectory() as tmp:
         game.write("kor.ini", "[net]\nserverport = %d\n" % port)
@@ -89,7 +89,7 @@ def main():
                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         try:
             server.stdout.readline()
-            client = x.start(os.path.join(args.build, "kornet", "kornet"), cwd=game)
+            client = x.start(os.path.join(args.build, "bin", "kornet"), cwd=game)
             client.wait_window("Korvath")
             server.stdin.write(json.dumps({"op": "wait_messages", "count": 1}) + "\n")
             server.stdin.flush()

@@ -15,8 +15,8 @@ Usage: scripts/memcheck.py [--build DIR] [--seconds N] [--jobs J] [PROGRAM...]
              information and without sanitizers
   --seconds  running time of the short run under valgrind (default 15)
   PROGRAM    kor, plotwright, datapress, kornet, plotwright-early (default: all)
-The sample folders are $KOR_SAMPLE_DIR and $KOR_EARLY_SAMPLE_DIR (default: build/game and
-build/game-early, as scripts/setup.sh makes them). Logs are kept in BUILD/memcheck/.
+The sample folders are $KOR_SAMPLE_DIR and $KOR_EARLY_SAMPLE_DIR (default: the tests' own copies
+build/test-data/game and build/test-data/game-early, as scripts/setup.sh makes them). Logs are kept in BUILD/memcheck/.
 Programs under valgrind are 20 to 50 times slower: every wait here is long.
 """
 
@@ -149,17 +149,17 @@ def kornet_server(game):
 
 # name: (program path in the build, sample folder, window title, inputs, running, extra set-up)
 def programs(build):
-    sample = os.environ.get("KOR_SAMPLE_DIR", os.path.join(TOP, "build", "game"))
-    early = os.environ.get("KOR_EARLY_SAMPLE_DIR", os.path.join(TOP, "build", "game-early"))
+    sample = os.environ.get("KOR_SAMPLE_DIR", os.path.join(TOP, "build", "test-data", "game"))
+    early = os.environ.get("KOR_EARLY_SAMPLE_DIR", os.path.join(TOP, "build", "test-data", "game-early"))
     tables = os.path.join(TOP, "tests", "datapress", "tables")
     return {
-        "kor": (os.path.join(build, "kor"), sample, "Korvath", inputs_kor, idle, None),
-        "plotwright": (os.path.join(build, "plotwright"), sample, "Kor Map Editor", inputs_plotwright, idle, None),
-        "datapress": (os.path.join(build, "datapress", "datapress"), tables, "datapress", inputs_datapress, idle,
+        "kor": (os.path.join(build, "bin", "kor"), sample, "Korvath", inputs_kor, idle, None),
+        "plotwright": (os.path.join(build, "bin", "plotwright"), sample, "Kor Map Editor", inputs_plotwright, idle, None),
+        "datapress": (os.path.join(build, "bin", "datapress"), tables, "datapress", inputs_datapress, idle,
                       None),
-        "kornet": (os.path.join(build, "kornet", "kornet"), sample, "Korvath", inputs_kornet, idle_kornet,
+        "kornet": (os.path.join(build, "bin", "kornet"), sample, "Korvath", inputs_kornet, idle_kornet,
                    kornet_server),
-        "plotwright-early": (os.path.join(build, "plotwright-early", "plotwright-early"), early, "Korvath",
+        "plotwright-early": (os.path.join(build, "bin", "plotwright-early"), early, "Korvath",
                              inputs_early, idle, None),
     }
 

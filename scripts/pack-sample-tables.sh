@@ -7,7 +7,7 @@
 #
 # Usage: pack-sample-tables.sh SAMPLE_FOLDER BUILD_DIR
 #   SAMPLE_FOLDER holds tiles.txt, fringe.txt and objects.txt;
-#   BUILD_DIR is the build directory with datapress/datapress.
+#   BUILD_DIR is the build directory with bin/datapress.
 set -euo pipefail
 
 if [ $# -ne 2 ]; then
@@ -15,7 +15,7 @@ if [ $# -ne 2 ]; then
     exit 2
 fi
 game=$(cd "$1" && pwd)
-datapress="$(cd "$2" && pwd)/datapress/datapress"
+datapress="$(cd "$2" && pwd)/bin/datapress"
 [ -x "$datapress" ] || { echo "pack-sample-tables: no datapress at $datapress" >&2; exit 1; }
 for table in tiles.txt fringe.txt; do
     [ -f "$game/$table" ] || { echo "pack-sample-tables: $game has no $table" >&2; exit 1; }

@@ -1,10 +1,24 @@
 #!/usr/bin/env bash
 # Prepares a machine for Korvath: installs the missing Debian packages, builds
-# the programs into build/ and writes the sample game folders build/game and
-# build/game-early. Every other script starts with this one.
+# the five programs into build/bin and makes the sample folders.
+#
+# Usage: scripts/setup.sh [--fresh-sample]
+#   build/game (the game's sample folder) and build/game-early (the earlier map
+#   editor's) are made only when they are missing, so that maps painted there
+#   are kept; --fresh-sample makes both afresh, dropping such changes.
+#   The tests' own copies, build/test-data/game and build/test-data/game-early,
+#   are made afresh every time.
+# Every other script starts with this one.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build"
+
+fresh=0
+case "${1:-}" in
+    "") ;;
+    --fresh-sample) fresh=1 ;;
+    *) echo "usage: $0 [--fresh-sample]" >&2; exit 2 ;;
+esac
 
 packages=(liballegro4-dev cmake g++ make pkg-config libgtest-dev libbenchmark-dev
           xvfb xdotool x11-utils imagemagick python3 clang libclang-rt-dev valgrind)
@@ -26,11 +40,15 @@ install_missing
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
-# The sample game folders are made anew from code at every set-up.
-rm -rf "$build/game" "$build/game-early"
-"$build/tools/make_sample_data" "$build/game"
-"$build/tools/make_sample_data" --early "$build/game-early"
-if [ -x "$build/datapress/datapress" ] && [ -f "$top/scripts/pack-sample-tables.sh" ]; then
-    bash "$top/scripts/pack-sample-tables.sh" "$build/game" "$build"
+make_sample() {
+    bash "$top/scripts/make-sample.sh" "$@" "$build"
+}
+make_sample "$build/test-data/game"
+make_sample --early "$build/test-data/game-early"
+if [ "$fresh" -eq 1 ] || [ ! -d "$build/game" ]; then
+    make_sample "$build/game"
+fi
+if [ "$fresh" -eq 1 ] || [ ! -d "$build/game-early" ]; then
+    make_sample --early "$build/game-early"
 fi
 echo "Sample game folder: $build/game"

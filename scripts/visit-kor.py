@@ -21,7 +21,7 @@ WALK = ["Up", "Down", "Right", "Right"]
 
 
 def visit(build, sample, out):
-    kor_path = os.path.join(build, "kor")
+    kor_path = os.path.join(build, "bin", "kor")
     if not os.access(kor_path, os.X_OK):
         raise SystemExit("visit-kor: no game at %s" % kor_path)
     if not os.path.isdir(sample):

@@ -13,7 +13,7 @@ Example (kor_e2e_test() puts this folder on PYTHONPATH; window titles here are p
             with Xvfb() as x, GameDir() as game:          # game: a fresh copy of $KOR_SAMPLE_DIR
                 game.write("Kor.ini", "[misc]\nskipintro = 1\n")
                 game.remove("data/fonts.dat")             # or replace files before the start
-                prog = x.start(os.path.join(os.environ["KOR_BUILD_DIR"], "kor"), cwd=game)
+                prog = x.start(os.path.join(os.environ["KOR_BUILD_DIR"], "bin", "kor"), cwd=game)
                 prog.wait_window("Window Title")          # exact title of the top-level window
                 prog.key("Return")                        # held 60 ms, then a 60 ms pause
                 prog.type_text("Hi there")                # one held key press per character

@@ -13,7 +13,7 @@ from kor_screens import enter_game, settled, step
 from window_icon import window_icon
 
 BUILD = os.environ["KOR_BUILD_DIR"]
-KOR = os.path.join(BUILD, "kor")
+KOR = os.path.join(BUILD, "bin", "kor")
 SHOTS = os.path.join(BUILD, "kor-e2e")
 
 # The map view on the screen: 23 x 24 cells of 16 pixels at (18, 18); the

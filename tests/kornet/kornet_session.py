@@ -11,7 +11,7 @@ from game_server import frame  # noqa: F401 (re-exported for the tests)
 from harness import HarnessError
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-KORNET = os.path.join(os.environ.get("KOR_BUILD_DIR", ""), "kornet", "kornet")
+KORNET = os.path.join(os.environ.get("KOR_BUILD_DIR", ""), "bin", "kornet")
 RED = (255, 0, 0)
 
 

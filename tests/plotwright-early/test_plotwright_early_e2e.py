@@ -17,7 +17,7 @@ from harness import GameDir, Xvfb
 BUILD = os.environ["KOR_BUILD_DIR"]
 EARLY_SAMPLE = os.environ["KOR_EARLY_SAMPLE_DIR"]
 LATER_SAMPLE = os.environ["KOR_SAMPLE_DIR"]
-EDITOR = os.path.join(BUILD, "plotwright-early", "plotwright-early")
+EDITOR = os.path.join(BUILD, "bin", "plotwright-early")
 PROBE = os.path.join(BUILD, "tests", "plotwright-early", "early_map_probe")
 SHOTS = os.path.join(BUILD, "plotwright-early-e2e")
 

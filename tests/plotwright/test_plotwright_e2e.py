@@ -14,8 +14,8 @@ from harness import GameDir, Xvfb
 
 BUILD = os.environ["KOR_BUILD_DIR"]
 SAMPLE = os.environ["KOR_SAMPLE_DIR"]
-PLOTWRIGHT = os.path.join(BUILD, "plotwright")
-KOR = os.path.join(BUILD, "kor")
+PLOTWRIGHT = os.path.join(BUILD, "bin", "plotwright")
+KOR = os.path.join(BUILD, "bin", "kor")
 MAP_PROBE = os.path.join(BUILD, "tests", "plotwright", "map_probe")
 SHOTS = os.path.join(BUILD, "plotwright-e2e")
 

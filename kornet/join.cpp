@@ -57,7 +57,11 @@ void join_game() {
     free(text);
 }
 
+// Without the frame picture the buffer is cleared instead, so that the chat drawn over
+// it never lands on the previous frame's text.
 void draw_gui(BITMAP *bmp) {
     if (gui_bmp)
         blit(gui_bmp, bmp, 0, 0, 0, 0, gui_bmp->w, gui_bmp->h);
+    else
+        clear_bitmap(bmp);
 }

@@ -4,6 +4,7 @@
 #include "chat.h"
 #include "join.h"
 #include "network.h"
+#include "quit.h"
 #include "winsock.h"
 
 #include <atomic>
@@ -13,7 +14,6 @@
 const int GAME_SCREEN = 3;
 
 std::atomic<int32_t> pending_ticks(0);
-std::atomic<int32_t> quit_flag(0);
 int32_t active_screen = 2;
 BITMAP *back_buffer = NULL;
 BITMAP *menu_bmp = NULL;
@@ -45,7 +45,12 @@ int init_gfx_sound() {
 }
 
 int init_net_client() {
-    allegro_init();
+    // The library starts only where it can reach an X server; nothing else may run without it.
+    if (allegro_init() != 0) {
+        fputs("kornet: no X display to open a window on (DISPLAY is unset or no X server answers there)\n",
+              stderr);
+        return -1;
+    }
     install_keyboard();
     three_finger_flag = 0;
     set_window_title("Korvath");

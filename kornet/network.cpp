@@ -1,15 +1,19 @@
-// The game-server connection: start-up, connect, the outgoing queue (sent oldest first,
-// each packet whole) and the reading of at most one framed message a tick.
+// The game-server connection: start-up, a connect with a time-out, the outgoing queue
+// (sent oldest first, each packet whole) and the reading of at most one framed message a tick.
 #include "network.h"
 
 #include "chat.h"
+#include "quit.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 Connection *server = NULL;
+int32_t net_connect_timeout_ms = NET_CONNECT_TIMEOUT_MS;
 
 Connection *net_new_connection() {
     Connection *conn = (Connection *)calloc(1, sizeof(Connection));
@@ -47,6 +51,63 @@ uint32_t net_resolve(const char *host) {
     return INADDR_NONE;
 }
 
+// Microseconds since an arbitrary fixed point, never going back.
+static long long now_us() {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (long long)now.tv_sec * 1000000 + now.tv_nsec / 1000;
+}
+
+// Waits until a connect begun without blocking has ended, for at most timeout_ms, looking
+// at quit_flag at least every NET_CONNECT_STEP_MS. 0 when connected; otherwise -1 with errno
+// set: the connect's own error, ETIMEDOUT at the time-out, ECANCELED when the program ends.
+static int wait_connected(SOCKET sock, int timeout_ms) {
+    long long end = now_us() + timeout_ms * 1000LL;
+    for (;;) {
+        if (quit_flag.load()) {
+            errno = ECANCELED;
+            return -1;
+        }
+        long long left = end - now_us();
+        if (left <= 0) {
+            errno = ETIMEDOUT;
+            return -1;
+        }
+        long long step = NET_CONNECT_STEP_MS * 1000LL;
+        if (left < step)
+            step = left;
+        fd_set writes;
+        FD_ZERO(&writes);
+        FD_SET(sock, &writes);
+        struct timeval wait = {0, (suseconds_t)step};
+        int ready = select(sock + 1, NULL, &writes, NULL, &wait);
+        if (ready < 0 && errno != EINTR)
+            return -1;
+        if (ready > 0) {
+            int error = 0;
+            socklen_t size = sizeof(error);
+            if (getsockopt(sock, SOL_SOCKET, SO_ERROR, &error, &size) < 0)
+                return -1;
+            errno = error;
+            return error == 0 ? 0 : -1;
+        }
+    }
+}
+
+// connect that gives up after timeout_ms, or as soon as quit_flag is set. The socket is
+// blocking again afterwards, as the sends expect. 0 when connected, else -1 with errno set.
+static int connect_within(SOCKET sock, const struct sockaddr_in *addr, int timeout_ms) {
+    int flags = fcntl(sock, F_GETFL, 0);
+    fcntl(sock, F_SETFL, flags | O_NONBLOCK);
+    int result = connect(sock, (const struct sockaddr *)addr, sizeof(*addr));
+    if (result < 0 && errno == EINPROGRESS)
+        result = wait_connected(sock, timeout_ms);
+    int error = errno;
+    fcntl(sock, F_SETFL, flags);
+    errno = error;
+    return result;
+}
+
 int net_connect(Connection **conn, const char *host, unsigned short port) {
     SOCKET sock = socket(AF_INET, SOCK_STREAM, 0);
     if (sock == INVALID_SOCKET) {
@@ -60,7 +121,7 @@ int net_connect(Connection **conn, const char *host, unsigned short port) {
     addr.sin_addr.s_addr = net_resolve(host);
     printf("trying to connect server... ");
     fflush(stdout);
-    if (connect(sock, (struct sockaddr *)&addr, sizeof(addr)) < 0) {
+    if (connect_within(sock, &addr, net_connect_timeout_ms) < 0) {
         perror("connect");
         closesocket(sock);
         return -1;
@@ -87,6 +148,11 @@ void net_queue_packet(Connection **conn, int type, const char *text) {
     if (c->state == 0)
         return;
     int n = (int)strlen(text);
+    if (n > PACKET_MAX_LENGTH) {
+        // Its header could not carry the length: the server would read past the message.
+        fprintf(stderr, "packet too long: %d bytes, not sent\n", n);
+        return;
+    }
     printf("allocating packet with %d bytes\n", n);
     Packet *packet = (Packet *)malloc(sizeof(Packet));
     unsigned char *data = (unsigned char *)malloc(n + PACKET_HEADER_SIZE + 1);

@@ -4,12 +4,14 @@
 #define KORNET_PACKET_H
 
 const int PACKET_HEADER_SIZE = 4;
+// The longest text a header's 16-bit length can announce.
+const int PACKET_MAX_LENGTH = 65535;
 // The longest text the client accepts from the server.
 const int PACKET_MAX_TEXT = 496;
 // The most bytes taken from the socket by one read.
 const int PACKET_READ_SIZE = 500;
 // Room for the longest message a header can announce, plus one read.
-const int RECV_BUFFER_SIZE = PACKET_HEADER_SIZE + 65535 + PACKET_READ_SIZE;
+const int RECV_BUFFER_SIZE = PACKET_HEADER_SIZE + PACKET_MAX_LENGTH + PACKET_READ_SIZE;
 
 // Writes the header for a text of `length` bytes: the low 16 bits of each value.
 void packet_put_header(unsigned char *out, int length, int type);

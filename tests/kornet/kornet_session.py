@@ -64,6 +64,27 @@ class Server:
             stream.close()
 
 
+class FullQueue:
+    """A listener on 127.0.0.1 that answers no further connect: its accept queue (backlog 0)
+    is filled by connections it never accepts, so a new connect gets no reply at all."""
+
+    def __init__(self):
+        self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.listener.bind(("127.0.0.1", 0))
+        self.listener.listen(0)
+        self.port = self.listener.getsockname()[1]
+        self.fillers = []
+        for _ in range(2):  # one fills the queue; the next waits for a reply that never comes
+            s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+            s.setblocking(False)
+            s.connect_ex(("127.0.0.1", self.port))
+            self.fillers.append(s)
+
+    def close(self):
+        for s in self.fillers + [self.listener]:
+            s.close()
+
+
 def red_rows(img, top=0, bottom=445):
     """Rows between top and bottom (exclusive) that hold chat-log red, left of x 630."""
     return [y for y in range(top, bottom) if img.count(RED, 0, y, 630, 1)]

@@ -5,9 +5,10 @@ import time
 import unittest
 
 from harness import GameDir, Xvfb
-from kornet_session import KORNET, RED, Server, frame, free_port, red_rows, text_rows
+from kornet_session import KORNET, RED, FullQueue, Server, frame, free_port, red_rows, text_rows
 
 LOGIN_TRACE = "[NET] sent:  (%d bytes)\n"
+CONNECT_TIMEOUT = 5  # seconds
 
 
 class KornetTest(unittest.TestCase):
@@ -149,21 +150,71 @@ class KornetTest(unittest.TestCase):
         self.assertNotIn("allocating packet", client.stdout())
         self.end_with_escape(client)
 
+    def test_server_that_accepts_nothing(self):
+        # The connect gives up after its time-out; the close button ends the wait at once, while
+        # ESC waits in the key buffer until the ticks run.
+        queue = FullQueue()
+        self.addCleanup(queue.close)
+        self.game.write("kor.ini", "[net]\nserverport = %d\n" % queue.port)
+        cases = [
+            ("Escape", CONNECT_TIMEOUT + 1, "connect: Connection timed out\n"),
+            ("close", 1, "connect: Operation canceled\n"),
+        ]
+        for action, limit, error in cases:
+            with self.subTest(action=action):
+                client = self.x.start(KORNET, cwd=self.game)
+                client.wait_window("Korvath")
+                client.wait_output(r"^trying to connect server\.\.\. ")
+                start = time.monotonic()
+                if action == "close":
+                    client.close()
+                else:
+                    client.key(action)
+                self.assertEqual(0, client.wait_exit(timeout=CONNECT_TIMEOUT + 5))
+                elapsed = time.monotonic() - start
+                self.assertLess(elapsed, limit)
+                self.assertIn(error, client.stderr())
+                self.assertNotIn("connected!", client.stdout())
+                self.assertIn("leaving program...", client.read_log())
+
+    def test_login_too_long_for_its_header_is_not_sent(self):
+        # The header holds 16 bits of length: a longer login is refused whole, and the chat
+        # line that follows reaches the server as the one message of the stream.
+        port = free_port()
+        login = "L" * 70000
+        self.game.write("kor.ini", "[net]\nserverport = %d\n[user]\nlogin = %s\n" % (port, login))
+        server = self.serve(port)
+        client = self.start_client()
+        client.wait_output(r"^packet too long: 70010 bytes, not sent$", stream="stderr")
+        client.wait_output(r"^entering the main loop\.\.\.$")
+        client.key("Return")
+        client.type_text("hi")
+        client.key("Return")
+        server.do(op="wait_messages", count=1)
+        self.end_with_escape(client)
+        server.wait_record(lambda r: r.get("event") == "closed")
+        self.assertEqual([{"event": "connected"}, {"type": 6, "length": 2, "hex": b"hi".hex()},
+                          {"event": "closed", "leftover_hex": ""}], server.records())
+        self.assertNotIn(login, client.stdout() + client.stderr())
+
     def test_missing_data_ends_with_message_and_code_1(self):
         # An uncompressed datafile holding no objects: it loads, but has no font 3.
         no_objects = b"slh.ALL." + bytes(4)
         cases = [
             ("data/fonts.dat", None, "Could not load font datafile!"),
             ("data/fonts.dat", no_objects, "Could not load font datafile!"),
+            ("data/fonts.dat", "data/tiles.dat", "Could not load font datafile!"),  # object 3 a bitmap
             ("data/images/menu.pcx", None, "Error loading menu background!"),
             ("data/midi/menu.mid", None, "Error loading menu music!"),
         ]
         for rel, content, line in cases:
-            with self.subTest(file=rel, empty_datafile=content is not None), GameDir() as game:
+            with self.subTest(file=rel, replaced_by=content), GameDir() as game:
                 port = free_port()
                 game.write("kor.ini", "[net]\nserverport = %d\n" % port)
                 if content is None:
                     game.remove(rel)
+                elif isinstance(content, str):
+                    game.write(rel, game.read_bytes(content))
                 else:
                     game.write(rel, content)
                 server = Server(port, game.file("server-record.jsonl"))
@@ -183,7 +234,24 @@ class KornetTest(unittest.TestCase):
     def test_missing_frame_picture_leaves_the_chat_running(self):
         self.game.remove("data/images/gui.pcx")
         server, client = self.connected_client()
-        self.assertEqual(2, len(text_rows(red_rows(client.stable_screenshot()))))
+        before = client.stable_screenshot()
+        old = text_rows(red_rows(before))
+        self.assertEqual(2, len(old))
+        # A new line moves both up by one line: each shows alone at its new place.
+        server.do(op="send", type=2, text="pushed")
+        client.wait_output(r"^Received message type: 2 pushed$")
+        moved = client.stable_screenshot(os.path.join(self.game.path, "moved.png"))
+        pitch = old[1][0] - old[0][0]
+        self.assertEqual(0, before.crop(0, old[0][0], 640, 2 * pitch).diff(
+            moved.crop(0, old[0][0] - pitch, 640, 2 * pitch)))
+        # Characters typed and erased again leave the input line as it was.
+        client.key("Return")
+        opened = client.stable_screenshot()
+        client.type_text("wxyz")
+        for _ in range(4):
+            client.key("BackSpace")
+        erased = client.stable_screenshot(os.path.join(self.game.path, "erased.png"))
+        self.assertEqual(0, opened.diff(erased))
         self.end_with_escape(client)
 
 if __name__ == "__main__":

@@ -1,8 +1,13 @@
-// The connection: queue order, whole sends, and taking at most one message a tick.
+// The connection: the connect's time-out, queue order, whole sends, and taking at most
+// one message a tick.
 #include "kornet_fixture.h"
+#include "quit.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/socket.h>
@@ -12,8 +17,97 @@
 
 namespace {
 
+using ::testing::internal::CaptureStderr;
 using ::testing::internal::CaptureStdout;
+using ::testing::internal::GetCapturedStderr;
 using ::testing::internal::GetCapturedStdout;
+
+// A local TCP socket on a free port of 127.0.0.1, and the sockets it keeps busy.
+struct LocalPort {
+    enum Kind { ACCEPTING, FULL_QUEUE, NOT_LISTENING };
+    int listener = -1;
+    std::vector<int> fillers;
+    unsigned short port = 0;
+
+    explicit LocalPort(Kind kind) {
+        listener = socket(AF_INET, SOCK_STREAM, 0);
+        struct sockaddr_in addr;
+        memset(&addr, 0, sizeof(addr));
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(addr);
+        bind(listener, (struct sockaddr *)&addr, size);
+        getsockname(listener, (struct sockaddr *)&addr, &size);
+        port = ntohs(addr.sin_port);
+        if (kind == NOT_LISTENING)
+            return;  // bound only: a connect is refused
+        listen(listener, 0);
+        // With backlog 0 one connection fills the accept queue; a further connect gets
+        // no reply while nothing is accepted.
+        for (int i = 0; kind == FULL_QUEUE && i < 2; i++) {
+            int s = socket(AF_INET, SOCK_STREAM, 0);
+            fcntl(s, F_SETFL, O_NONBLOCK);
+            connect(s, (struct sockaddr *)&addr, sizeof(addr));
+            fillers.push_back(s);
+        }
+    }
+    ~LocalPort() {
+        for (int s : fillers)
+            close(s);
+        close(listener);
+    }
+};
+
+TEST(Connect, GivesUpAtItsTimeOutOrWhenTheProgramEnds) {
+    struct Case {
+        const char *name;
+        LocalPort::Kind kind;
+        int timeout_ms;
+        int quit_after_ms;  // the close button, from another thread; -1: never
+        int result;
+        const char *error;  // on the error stream
+        int min_ms, max_ms;
+    } cases[] = {
+        {"accepting", LocalPort::ACCEPTING, 5000, -1, 0, "", 0, 1000},
+        {"refused", LocalPort::NOT_LISTENING, 5000, -1, -1, "connect: Connection refused\n", 0, 1000},
+        {"no reply: time-out", LocalPort::FULL_QUEUE, 300, -1, -1, "connect: Connection timed out\n", 300, 800},
+        {"no reply: quit during the wait", LocalPort::FULL_QUEUE, 5000, 150, -1, "connect: Operation canceled\n",
+         100, 150 + NET_CONNECT_STEP_MS + 200},
+    };
+    for (const Case &c : cases) {
+        LocalPort local(c.kind);
+        Connection *conn = net_new_connection();
+        net_connect_timeout_ms = c.timeout_ms;
+        std::thread closer([&] {
+            if (c.quit_after_ms < 0)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.quit_after_ms));
+            quit_flag.store(-1);
+        });
+        CaptureStdout();
+        CaptureStderr();
+        auto start = std::chrono::steady_clock::now();
+        int result = net_connect(&conn, "127.0.0.1", local.port);
+        auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        std::string errors = GetCapturedStderr();
+        GetCapturedStdout();
+        closer.join();
+        quit_flag.store(0);
+        net_connect_timeout_ms = NET_CONNECT_TIMEOUT_MS;
+
+        EXPECT_EQ(c.result, result) << c.name;
+        EXPECT_EQ(c.error, errors) << c.name;
+        EXPECT_GE(elapsed.count(), c.min_ms) << c.name;
+        EXPECT_LE(elapsed.count(), c.max_ms) << c.name;
+        EXPECT_EQ(c.result == 0 ? -1 : 0, conn->state) << c.name;
+        if (c.result == 0) {
+            // Connected sockets block again: a send goes out whole.
+            EXPECT_EQ(0, fcntl(conn->sock, F_GETFL, 0) & O_NONBLOCK) << c.name;
+            closesocket(conn->sock);
+        }
+        free(conn);
+    }
+}
 
 TEST_F(KornetTest, QueuedPacketsGoOutOldestFirstAndLoginTextIsNeverTraced) {
     CaptureStdout();
@@ -29,6 +123,29 @@ TEST_F(KornetTest, QueuedPacketsGoOutOldestFirstAndLoginTextIsNeverTraced) {
     EXPECT_NE(std::string::npos, trace.find("[NET] sent:  (18 bytes)\n"));
     EXPECT_NE(std::string::npos, trace.find("[NET] sent: one (7 bytes)\n[NET] sent: two (7 bytes)\n"));
     EXPECT_NE(std::string::npos, trace.find("cleaning...\ncleaning...\ncleaning...\n"));
+}
+
+TEST_F(KornetTest, TextLongerThanAHeaderCanAnnounceIsNeverSent) {
+    struct Case {
+        int length;
+        bool sent;
+    } cases[] = {{65535, true}, {65536, false}, {70010, false}};
+    for (const Case &c : cases) {
+        std::string text(c.length, 'L');
+        CaptureStdout();
+        CaptureStderr();
+        net_queue_packet(&server, MSG_LOGIN, text.c_str());
+        net_queue_packet(&server, MSG_SAY, "after");
+        net_flush(server);
+        std::string errors = GetCapturedStderr();
+        GetCapturedStdout();
+        // The stream stays in step: the next message follows at once.
+        std::string expected = (c.sent ? frame(MSG_LOGIN, text) : "") + frame(MSG_SAY, "after");
+        std::string got = server_reads();
+        EXPECT_TRUE(expected == got) << c.length << ": " << got.size() << " bytes on the wire";
+        EXPECT_EQ(c.sent ? "" : "packet too long: " + std::to_string(c.length) + " bytes, not sent\n", errors);
+        EXPECT_EQ(-1, server->state);
+    }
 }
 
 TEST_F(KornetTest, ClosedConnectionDropsQueuedTextsWithoutTrace) {

@@ -1,10 +1,16 @@
-// The engine's common module: datafile loader, close-button flag, sheet
-// coordinates, and whole-file packfile reading and safe writing.
+// The engine's common module: library start, datafile loader, close-button flag,
+// sheet coordinates, whole-file packfile reading, the refusal of a world file
+// that cannot be read and the report of a map file that could not be saved.
 #include "kor.h"
+#include "datacheck.h"
 
+#include <errno.h>
+#include <limits.h>
 #include <stdio.h>
-#include <string>
+#include <stdlib.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 volatile int CLOSE_BUTTON_PRESSED = 0;
 
@@ -12,17 +18,53 @@ void close_button_handler() {
     CLOSE_BUTTON_PRESSED = -1;
 }
 
-DATAFILE *data_load(const char *filename) {
+int start_library(const char *program) {
+    if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) == 0)
+        return 0;
+    fprintf(stderr, "%s: no X display to open a window on (DISPLAY is unset or no X server answers there)\n",
+            program);
+    return -1;
+}
+
+// Stops at the datafile's end marker, so a short datafile is never read past.
+bool datafile_holds(const DATAFILE *dat, const std::vector<int> &types) {
+    for (size_t i = 0; i < types.size(); i++) {
+        if (dat[i].type == DAT_END)
+            return false;
+        if (types[i] != ANY_OBJECT && dat[i].type != types[i])
+            return false;
+    }
+    return true;
+}
+
+// A datafile that lacks an object the program uses is refused like a missing
+// one: the same log line, message box and failure.
+DATAFILE *data_load(const char *filename, const std::vector<int> &types) {
     log_print("   %s: ", filename);
-    DATAFILE *dat = load_datafile(filename);
-    if (dat) {
+    DATAFILE *dat = datafile_sound(filename) == 0 ? load_datafile(filename) : NULL;
+    if (dat && datafile_holds(dat, types)) {
         log_println("OK");
         return dat;
     }
+    if (dat)
+        unload_datafile(dat);
     log_println("ERROR!!!");
     set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
     allegro_message("Missing datafile!!\nError loading '%s'", filename);
     return NULL;
+}
+
+int refuse_damaged_file(const char *filename) {
+    log_println("*** Damaged map file '%s'", filename);
+    set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+    allegro_message("Damaged map file!!\nCould not read '%s'", filename);
+    return -1;
+}
+
+void report_unsaved(const char *filename) {
+    log_println("*** Could not save '%s'", filename);
+    set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+    allegro_message("Could not save the map!!\nError writing '%s'\n", filename);
 }
 
 void get_gif_coords(int num, int coords[2]) {
@@ -30,39 +72,22 @@ void get_gif_coords(int num, int coords[2]) {
     coords[1] = (num / 30) * 17 + 1;
 }
 
-int pack_read_all(const char *filename, std::vector<unsigned char> &out, long max_bytes) {
+int pack_read_all(const char *filename, std::vector<unsigned char> &out, long max_bytes, const char *mode) {
     out.clear();
     if (access(filename, F_OK) != 0)
         return -1;
-    PACKFILE *f = pack_fopen(filename, F_READ_PACKED);
+    PACKFILE *f = pack_fopen(filename, mode);
     if (!f)
         return -2;
-    if (max_bytes > 0) {
-        out.resize(max_bytes);
-        long got = pack_fread(out.data(), max_bytes, f);
-        out.resize(got > 0 ? got : 0);
-    } else {
-        unsigned char chunk[16384];
-        long got;
-        do {
-            got = pack_fread(chunk, sizeof chunk, f);
-            if (got > 0)
-                out.insert(out.end(), chunk, chunk + got);
-        } while (got == (long)sizeof chunk);
-    }
+    // The buffer grows with what the file holds, so a large cap costs nothing.
+    long cap = max_bytes > 0 ? max_bytes : LONG_MAX, have = 0, want, got;
+    do {
+        want = std::min(cap - have, std::max(have, 16384L));
+        out.resize(have + want);
+        got = pack_fread(out.data() + have, want, f);
+        have += got > 0 ? got : 0;
+    } while (got == want && have < cap);
+    out.resize(have);
     pack_fclose(f);
     return 0;
-}
-
-int pack_write_safely(const char *filename, const unsigned char *data, long len) {
-    std::string tmp = std::string(filename) + ".tmp";
-    PACKFILE *f = pack_fopen(tmp.c_str(), F_WRITE_PACKED);
-    if (!f)
-        return -1;
-    bool ok = pack_fwrite(data, len, f) == len && !pack_ferror(f);
-    ok = (pack_fclose(f) == 0) && ok;
-    if (ok && rename(tmp.c_str(), filename) == 0)
-        return 0;
-    remove(tmp.c_str());
-    return -1;
 }

@@ -28,14 +28,28 @@ static const PointerShape POINTERS[4] = {
     {42, 12, 12, 0, 0},
 };
 
+// What the program uses of each datafile, by position. The game shows the two
+// intro palettes and the HUD, intro and title pictures; the editor loads
+// "data/images.dat" but draws nothing from it.
+#if !GAME_EDITOR
+static const std::vector<int> IMAGES_USED = {DAT_PALETTE, DAT_PALETTE, DAT_BITMAP,
+                                             DAT_BITMAP, DAT_BITMAP, DAT_BITMAP};
+#else
+static const std::vector<int> IMAGES_USED = {};
+#endif
+static const std::vector<int> FONTS_USED = {DAT_FONT};
+// The game palette, then the pointer, character, fringe, object and tile sheets.
+static const std::vector<int> TILES_USED = {DAT_PALETTE, DAT_BITMAP, DAT_BITMAP,
+                                            DAT_BITMAP, DAT_BITMAP, DAT_BITMAP};
+
 int Display::init() {
     set_window_title("Korvath");
     set_color_depth(8);
-    if (!(images = data_load("data/images.dat")))
+    if (!(images = data_load("data/images.dat", IMAGES_USED)))
         return -1;
-    if (!(fonts = data_load("data/fonts.dat")))
+    if (!(fonts = data_load("data/fonts.dat", FONTS_USED)))
         return -1;
-    if (!(tiles = data_load("data/tiles.dat")))
+    if (!(tiles = data_load("data/tiles.dat", TILES_USED)))
         return -1;
     charsBMP = (BITMAP *)tiles[2].dat;
 

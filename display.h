@@ -5,9 +5,11 @@
 
 #include <allegro.h>
 
-// Screen and view sizes are given per program by the build.
-#if !defined(GAME_SCREEN_W) || !defined(GAME_SCREEN_H) || !defined(GAME_VIEW_W) || !defined(GAME_VIEW_H)
-#error "the engine is built with GAME_SCREEN_W/H and GAME_VIEW_W/H of its program"
+// Screen and view sizes, and whether this is the map editor's build, are given
+// per program by the build.
+#if !defined(GAME_SCREEN_W) || !defined(GAME_SCREEN_H) || !defined(GAME_VIEW_W) || !defined(GAME_VIEW_H) || \
+    !defined(GAME_EDITOR)
+#error "the engine is built with GAME_SCREEN_W/H, GAME_VIEW_W/H and GAME_EDITOR of its program"
 #endif
 
 #define CELL_SIZE 16

@@ -1,5 +1,5 @@
-// Korvath engine: the log and the common module (datafile loader, close flag,
-// sheet coordinates, whole-packfile reading).
+// Korvath engine: the log and the common module (library start, datafile loader,
+// close flag, sheet coordinates, whole-packfile reading).
 #ifndef KOR_H
 #define KOR_H
 
@@ -18,16 +18,40 @@ int close_log();
 extern volatile int CLOSE_BUTTON_PRESSED;
 void close_button_handler();
 
-// Loads a datafile, logs the outcome and tells the user of a missing file.
-DATAFILE *data_load(const char *filename);
+// Starts the library (install_allegro with SYSTEM_AUTODETECT, errno and atexit).
+// It cannot start where no X display answers: then says so on stderr, under the
+// program's name, and returns -1; 0 once started.
+int start_library(const char *program);
+
+// What a program uses of a datafile: the object type it expects at each
+// position from 0 on, ANY_OBJECT at a position it does not use.
+const int ANY_OBJECT = 0;
+
+// True when `dat` holds an object of the expected type at every position of `types`.
+bool datafile_holds(const DATAFILE *dat, const std::vector<int> &types);
+
+// Loads a datafile, checks it holds what the program uses (`types`), logs the
+// outcome and tells the user of a file that is missing, damaged (datacheck.h)
+// or does not hold it.
+DATAFILE *data_load(const char *filename, const std::vector<int> &types);
+
+// Tells the log and the user (a message box, in text mode) that a world file
+// exists but cannot be read, so the program must not start on it. Returns -1.
+int refuse_damaged_file(const char *filename);
+
+// Tells the log and the user (a message box, in text mode) that a map file
+// could not be saved: the edits are not kept, the old file stays as it was.
+void report_unsaved(const char *filename);
 
 // Pixel position of picture `num` on a sheet of 16 x 16 cells, 30 a row, 17-pixel pitch.
 void get_gif_coords(int num, int coords[2]);
 
-// Reads the unpacked content of a packed file ("rp"): all of it, or at most
-// `max_bytes` when that is above 0. Returns 0 on success, -1 when the file is
-// missing, -2 when it exists but is no packed file.
-int pack_read_all(const char *filename, std::vector<unsigned char> &out, long max_bytes = 0);
+// Reads the unpacked content of a packed file ("rp"), or with `mode` F_READ the
+// file's bytes as they stand: all of it, or at most `max_bytes` when that is
+// above 0. Returns 0 on success, -1 when the file is missing, -2 when it exists
+// but cannot be opened (with "rp": is no packed file).
+int pack_read_all(const char *filename, std::vector<unsigned char> &out, long max_bytes = 0,
+                  const char *mode = F_READ_PACKED);
 
 // Little-endian 32-bit value at `p`.
 inline int32_t get_le32(const unsigned char *p) {
@@ -43,10 +67,5 @@ inline void append_le32(std::vector<unsigned char> &out, int32_t v) {
     put_le32(word, v);
     out.insert(out.end(), word, word + 4);
 }
-
-// Writes `len` bytes as a packed file: first under a temporary name in the same
-// folder, then renamed over `filename`, so a failed save leaves the old file whole.
-// Returns 0 on success, -1 on failure (nothing of the old file is touched).
-int pack_write_safely(const char *filename, const unsigned char *data, long len);
 
 #endif

@@ -6,9 +6,6 @@
 #include "player.h"
 #include "sound.h"
 
-#include <errno.h>
-#include <stdlib.h>
-
 int32_t current_screen = 0;
 int32_t SKIP_INTRO = 0;
 
@@ -18,7 +15,8 @@ static const int TITLE_MUSIC = 1;
 int init_game() {
     open_log("kor.log");
     set_config_file("Kor.ini");
-    install_allegro(SYSTEM_AUTODETECT, &errno, atexit);
+    if (start_library("kor") < 0)
+        return -1;
     install_timer();
     install_keyboard();
     install_mouse();

@@ -4,29 +4,42 @@
 #include "dbparser.h"
 #include "display.h"
 #include "kor.h"
+#include "packsave.h"
 
+#include <algorithm>
 #include <string.h>
 
 Map map;
 
 static const long MAP_RECORD = 8;
 static const long MAP_BYTES = (long)MAP_SIZE * MAP_SIZE * MAP_RECORD;
+static const size_t OBJECTS_HEAD = 12;  // row, column, count
+static const size_t OBJECT_NUM = 4;
 
 static bool in_world(int32_t v) {
     return v >= 0 && v < MAP_SIZE;
 }
 
+// A map file longer than one world (the early editor's layout has twice the
+// bytes) would be cut to one world by the editor's save: the editor refuses it,
+// while kor only reads the map files.
+static int32_t refuse_longer_map() {
+    log_println("*** Wrong map file '%s'", MAP_FILE);
+    set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+    allegro_message("Wrong map file!!\n'%s' is longer than one world\n", MAP_FILE);
+    return -1;
+}
+
 // Map file: rows y = 0..549, within a row columns x = 0..549; ground, then fringe number.
+// A damaged map file is refused whole, so that no program runs on half a world
+// or saves over it; kor reads a longer one up to its first world.
 int32_t Map::load() {
     std::vector<unsigned char> buf;
-    int r = pack_read_all(MAP_FILE, buf, MAP_BYTES);
-    if (r == -2 || (r == 0 && (long)buf.size() < MAP_BYTES)) {
-        // Refused whole, so that no program runs on half a world or saves over it.
-        log_println("*** Damaged map file '%s'", MAP_FILE);
-        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-        allegro_message("Damaged map file!!\nCould not read '%s'", MAP_FILE);
-        return -1;
-    }
+    int r = pack_read_all(MAP_FILE, buf, MAP_BYTES + 1);  // one byte more tells a longer file
+    if (r == -2 || (r == 0 && (long)buf.size() < MAP_BYTES))
+        return refuse_damaged_file(MAP_FILE);
+    if (GAME_EDITOR && (long)buf.size() > MAP_BYTES)
+        return refuse_longer_map();
     // A missing map file is an empty world.
     if (r == -1)
         buf.assign(MAP_BYTES, 0);
@@ -38,7 +51,8 @@ int32_t Map::load() {
             p += MAP_RECORD;
         }
     }
-    loadObjects();
+    if (loadObjects() < 0)
+        return -1;
     db_readtiles();
     return db_readfringe();
 }
@@ -53,41 +67,46 @@ void Map::save() {
             p += MAP_RECORD;
         }
     }
-    if (pack_write_safely(MAP_FILE, buf.data(), MAP_BYTES) != 0)
-        log_println("*** Could not save '%s'", MAP_FILE);
+    if (pack_save_bytes(MAP_FILE, buf.data(), MAP_BYTES) != 0)
+        report_unsaved(MAP_FILE);
     saveObjects();
 }
 
 // Objects file: records of row, column, count and the object numbers, up to the end.
-// A loaded object gets only its number from the file; its picture on the object
-// sheet is the picture of the same number.
-void Map::loadObjects() {
+// A record cut short by the end of the file still adds the whole numbers it
+// holds; one cut in its row, column or count adds nothing. Only what the file
+// holds is allocated, whatever the count claims. A loaded object gets only its
+// number from the file; its picture on the object sheet is the picture of the
+// same number. A missing file means no objects.
+int32_t Map::loadObjects() {
     std::vector<unsigned char> buf;
-    if (pack_read_all(OBJECTS_FILE, buf) != 0)
-        return;
+    int r = pack_read_all(OBJECTS_FILE, buf);
+    if (r == -1)
+        return 0;
+    if (r != 0)
+        return refuse_damaged_file(OBJECTS_FILE);
     const unsigned char *p = buf.data();
     size_t n = buf.size(), pos = 0;
-    while (n - pos >= 12) {
+    while (n - pos >= OBJECTS_HEAD) {
         int32_t y = get_le32(p + pos);
         int32_t x = get_le32(p + pos + 4);
         int32_t count = get_le32(p + pos + 8);
-        pos += 12;
-        if (count <= 0)
-            continue;
-        if ((uint64_t)count * 4 > n - pos)
-            return;  // the record runs past the end of the file
-        if (in_world(x) && in_world(y)) {
+        pos += OBJECTS_HEAD;
+        size_t held = (n - pos) / OBJECT_NUM;
+        size_t nums = count > 0 ? std::min((size_t)count, held) : 0;
+        if (nums > 0 && in_world(x) && in_world(y)) {
             if (!objects[x][y])
                 objects[x][y] = new ObjectList();
-            for (int32_t i = 0; i < count; i++) {
+            for (size_t i = 0; i < nums; i++) {
                 Object *ob = new Object();
-                ob->num = get_le32(p + pos + 4 * (size_t)i);
+                ob->num = get_le32(p + pos + OBJECT_NUM * i);
                 ob->icon = ob->num;
                 objects[x][y]->addObject(ob);
             }
         }
-        pos += (size_t)count * 4;
+        pos += nums * OBJECT_NUM;
     }
+    return 0;
 }
 
 void Map::saveObjects() {
@@ -105,8 +124,8 @@ void Map::saveObjects() {
                 put(ob->num);
         }
     }
-    if (pack_write_safely(OBJECTS_FILE, buf.data(), (long)buf.size()) != 0)
-        log_println("*** Could not save '%s'", OBJECTS_FILE);
+    if (pack_save_bytes(OBJECTS_FILE, buf.data(), (long)buf.size()) != 0)
+        report_unsaved(OBJECTS_FILE);
 }
 
 // ---- drawing ----

@@ -34,10 +34,14 @@ public:
     Fringe fringe[MAP_SIZE][MAP_SIZE];
     ObjectList *objects[MAP_SIZE][MAP_SIZE];
 
+    // 0, or -1 when a world file cannot be used (the user has been told): one
+    // that exists but cannot be read, or in the editor a map file longer than
+    // one world, which its save would cut short.
     int32_t load();
     void save();
     void saveObjects();
-    void loadObjects();
+    // 0, or -1 when the objects file exists but cannot be read.
+    int32_t loadObjects();
     void draw(int x, int y, int zoom);
     void drawTiles(int x, int y, int zoom);
     void drawFringe(int x, int y, int zoom);

@@ -25,6 +25,11 @@ extern int32_t MENU_H;
 #define VIEW_LEFT 18
 #define VIEW_TOP 18
 
+// Mouse pointers: 1 over the palette, 3 with a brush, 4 without one.
+#define POINTER_PALETTE 1
+#define POINTER_BRUSH 3
+#define POINTER_INSPECT 4
+
 // The font of every editor text: object 0 of "data/fonts.dat".
 struct FONT;
 FONT *editor_font();
@@ -34,6 +39,7 @@ int init_all();
 void edit_map();
 
 // ---- one pass (plotwright_pass.cpp) ----
+void edit_pass();
 void do_input();
 int draw_rotate();
 void draw_top_text();

@@ -1,5 +1,6 @@
-// The steps of one map editor pass: the keyboard (scrolling, layer choice, zoom
-// counter), the overlay-visibility cycle, the status line and the frame.
+// One map editor pass and its steps: the keyboard (scrolling, layer choice, zoom
+// counter), the mouse buttons and pointer, the overlay-visibility cycle, the
+// status line and the frame.
 #include "plotwright.h"
 #include "display.h"
 #include "kor.h"
@@ -14,6 +15,10 @@ int32_t ZOOM = 0;
 
 static const int ZOOM_MIN = -2;
 static const int ZOOM_MAX = 2;
+
+static const int LEFT_BUTTON = 1;
+static const int RIGHT_BUTTON = 2;
+static const int MIDDLE_BUTTON = 4;
 
 // Moves a view corner by one cell; the world wraps at its edges.
 static void scroll(int &corner, int step) {
@@ -97,4 +102,44 @@ void draw_all() {
     blit(gamearea, vbuffer, 0, 0, VIEW_LEFT, VIEW_TOP, gamearea->w, gamearea->h);
     blit(vbuffer, screen, 0, 0, 0, 0, vbuffer->w, vbuffer->h);
     release_screen();
+}
+
+static void use_pointer(int num) {
+    if (MOUSE_NUM != num)
+        display.setMousePointer(num);
+}
+
+// The middle button steps the visibility cycle, the right one drops the brush; both take the click.
+static void side_buttons() {
+    if (mouse_b & MIDDLE_BUTTON) {
+        draw_rotate();
+        mouse_b = 0;
+    } else if (mouse_b & RIGHT_BUTTON) {
+        brush_selected = -1;
+        mouse_b = 0;
+    }
+}
+
+// Over the palette a left click picks a brush and is taken; elsewhere the
+// pointer tells whether a brush is chosen.
+static void palette_mouse() {
+    if (over_palette(mouse_x, mouse_y)) {
+        use_pointer(POINTER_PALETTE);
+        if (mouse_b & LEFT_BUTTON) {
+            get_brush();
+            mouse_b = 0;
+        }
+    } else {
+        use_pointer(brush_selected >= 0 ? POINTER_BRUSH : POINTER_INSPECT);
+    }
+}
+
+// A held left button paints (or inspects) on every pass.
+void edit_pass() {
+    do_input();
+    side_buttons();
+    palette_mouse();
+    if (mouse_b & LEFT_BUTTON)
+        drop_tile();
+    draw_all();
 }

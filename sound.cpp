@@ -4,11 +4,14 @@
 
 Sound sound;
 
+// The title song at position 1 of the music datafile is all the game plays.
+static const std::vector<int> MUSIC_USED = {ANY_OBJECT, DAT_MIDI};
+
 int Sound::init() {
     int svolume = get_config_int("sound", "svolume", 255);
     int mvolume = get_config_int("sound", "mvolume", 170);
     log_println("* Loading sound datafiles..");
-    if (!(musics = data_load("data/music.dat")))
+    if (!(musics = data_load("data/music.dat", MUSIC_USED)))
         return -1;
     log_print("* Starting sound device: ");
     if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, "") < 0) {

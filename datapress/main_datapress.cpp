@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "kor.h"
 #include "packer.h"
 
 #define TEXT_X 10
@@ -49,10 +50,18 @@ void pack_objects() {
     run_step(OBJECTS_STEP);
 }
 
+// Without a window (no X display, or no graphics mode) nothing is packed and
+// the run ends with 1.
 int main() {
-    install_allegro(SYSTEM_AUTODETECT, &errno, atexit);
+    if (start_library("datapress") < 0)
+        return 1;
     install_keyboard();
-    set_gfx_mode(GFX_SAFE, 320, 200, 0, 0);
+    if (set_gfx_mode(GFX_SAFE, 320, 200, 0, 0) != 0) {
+        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+        allegro_message("Unable to set any graphic mode\n%s\n", allegro_error);
+        allegro_exit();
+        return 1;
+    }
 
     pack_tiles();
     pack_fringe();

@@ -1,8 +1,8 @@
 // Reads a text table line by line and writes each record to the packed database
 // as soon as its line is cut; the table is never held whole.
 #include "packer.h"
+#include "packsave.h"
 
-#include <stdio.h>
 #include <string.h>
 
 #include <fstream>
@@ -33,6 +33,11 @@ void write_record(PACKFILE *db, const TableRecord &rec) {
     write_text(db, rec.rest);
 }
 
+// Why a line was not packed, as told on stderr.
+static const char *skip_reason(CutResult cut) {
+    return cut == LINE_TOO_SHORT ? "it ends before its fifth column" : "a number in it is beyond the 32-bit signed range";
+}
+
 // Packs every record line of `in` into `db`. False when reading the table failed.
 static bool pack_lines(std::istream &in, const char *table, TableFormat format, PACKFILE *db) {
     std::string line;
@@ -45,11 +50,11 @@ static bool pack_lines(std::istream &in, const char *table, TableFormat format, 
             line.pop_back();
         if (is_comment_line(line))
             continue;
-        if (cut_line(line, format, rec))
+        CutResult cut = cut_line(line, format, rec);
+        if (cut == LINE_CUT)
             write_record(db, rec);
         else
-            std::cerr << "datapress: " << table << " line " << number
-                      << " skipped: it ends before its fifth column\n";
+            std::cerr << "datapress: " << table << " line " << number << " skipped: " << skip_reason(cut) << "\n";
     }
     return !in.bad();
 }
@@ -58,16 +63,12 @@ PackResult pack_table(const char *table, const char *database, TableFormat forma
     std::ifstream in(table);
     if (!in.is_open())
         return PACK_TABLE_UNREADABLE;
-    std::string temp = std::string(database) + ".tmp";
-    PACKFILE *db = pack_fopen(temp.c_str(), "wp");
+    PACKFILE *db = pack_save_begin(database);
     if (!db)
         return PACK_DATABASE_UNWRITABLE;
     bool read_ok = pack_lines(in, table, format, db);
     in.close();
-    bool write_ok = !pack_ferror(db);
-    write_ok = pack_fclose(db) == 0 && write_ok;
-    if (read_ok && write_ok && rename(temp.c_str(), database) == 0)
+    if (pack_save_finish(db, read_ok) == 0)
         return PACK_DONE;
-    remove(temp.c_str());
     return read_ok ? PACK_DATABASE_UNWRITABLE : PACK_TABLE_UNREADABLE;
 }

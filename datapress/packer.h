@@ -15,10 +15,10 @@ enum PackResult {
 // Writes one record: num, icon, name size and bytes, third value, rest size and bytes.
 void write_record(PACKFILE *db, const TableRecord &rec);
 
-// Packs the text table `table` into the packed file `database` (mode "wp").
-// The database is written under a temporary name beside it and renamed over
-// the old file only when everything went well; on failure the old file stays.
-// Lines too short to hold a record are skipped and named on stderr.
+// Packs the text table `table` into the packed file `database` (mode "wp"),
+// saved safely (packsave.h): on any failure the old database stays as it was.
+// Lines too short to hold a record, or with a number beyond the 32-bit range,
+// are skipped and named on stderr.
 PackResult pack_table(const char *table, const char *database, TableFormat format);
 
 #endif

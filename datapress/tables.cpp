@@ -3,8 +3,11 @@
 // column; the object table takes every tab as a separator of its own.
 #include "tables.h"
 
+#include <errno.h>
 #include <limits.h>
 #include <stdlib.h>
+
+#include <utility>
 
 int eat_tabs(std::string line, int start) {
     int len = (int)line.size();
@@ -34,31 +37,40 @@ static std::string column_text(const std::string &line, size_t from, size_t to) 
     return line.substr(from, to - from);
 }
 
-// A number column read as atoi reads it, never looking beyond the column.
-static int32_t column_number(const std::string &line, size_t from, size_t to) {
-    return (int32_t)atoi(column_text(line, from, to).c_str());
+// A number column read as atoi reads it (leading white space, a sign, the digits
+// up to the first other character; no digits give 0), never looking beyond the
+// column. False when the number does not fit a 32-bit signed integer.
+static bool column_number(const std::string &line, size_t from, size_t to, int32_t &value) {
+    errno = 0;
+    long long n = strtoll(column_text(line, from, to).c_str(), NULL, 10);
+    if (errno == ERANGE || n < INT32_MIN || n > INT32_MAX)
+        return false;
+    value = (int32_t)n;
+    return true;
 }
 
-bool cut_line(const std::string &line, TableFormat format, TableRecord &rec) {
+CutResult cut_line(const std::string &line, TableFormat format, TableRecord &rec) {
     // Positions are 32-bit wide, as eat_tabs takes them.
     if (line.size() > (size_t)INT_MAX)
-        return false;
+        return LINE_TOO_SHORT;
     bool tab_runs = format == TILE_TABLE;
     size_t start[4], end[4];
     size_t from = 0;
     for (int col = 0; col < 4; col++) {
         start[col] = from;
         if (!column_end(line, from, col == 0 || tab_runs, end[col]))
-            return false;
+            return LINE_TOO_SHORT;
         from = end[col] + 1;
     }
-    rec.num = column_number(line, start[0], end[0]);
-    rec.icon = column_number(line, start[1], end[1]);
-    rec.name = column_text(line, start[2], end[2]);
-    if (tab_runs)
-        rec.third = column_number(line, start[3], end[3]);
-    else  // the flag: only the character just before the tab counts
-        rec.third = line[end[3] - 1] == '0' ? 0 : 1;
-    rec.rest = column_text(line, from, line.size());
-    return true;
+    TableRecord cut;
+    if (!column_number(line, start[0], end[0], cut.num) || !column_number(line, start[1], end[1], cut.icon))
+        return NUMBER_OUT_OF_RANGE;
+    if (!tab_runs)  // the flag: only the character just before the tab counts
+        cut.third = line[end[3] - 1] == '0' ? 0 : 1;
+    else if (!column_number(line, start[3], end[3], cut.third))
+        return NUMBER_OUT_OF_RANGE;
+    cut.name = column_text(line, start[2], end[2]);
+    cut.rest = column_text(line, from, line.size());
+    rec = std::move(cut);
+    return LINE_CUT;
 }

@@ -27,8 +27,15 @@ int eat_tabs(std::string line, int start);
 // True for a comment line: its very first character is '*'.
 bool is_comment_line(const std::string &line);
 
-// Cuts `line` (without its line break) into `rec`. Returns false, leaving `rec`
-// as it was, when the line ends before the tab that ends its fourth column.
-bool cut_line(const std::string &line, TableFormat format, TableRecord &rec);
+// What became of a line: cut into a record, or refused, and why.
+enum CutResult {
+    LINE_CUT,
+    LINE_TOO_SHORT,       // it ends before the tab that ends its fourth column
+    NUMBER_OUT_OF_RANGE,  // a number column does not fit a 32-bit signed integer
+};
+
+// Cuts `line` (without its line break) into `rec`. A refused line leaves `rec`
+// as it was.
+CutResult cut_line(const std::string &line, TableFormat format, TableRecord &rec);
 
 #endif

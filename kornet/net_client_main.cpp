@@ -1,21 +1,14 @@
-// kornet: start-up, loading, and the main loop of 30 logic ticks a second.
+// kornet: start-up and loading, then the tick loop (tick_loop.cpp).
 #include "kor.h"
+#include "datacheck.h"
 
-#include "chat.h"
 #include "join.h"
-#include "network.h"
 #include "quit.h"
-#include "winsock.h"
+#include "tick_loop.h"
 
-#include <atomic>
 #include <stdint.h>
 #include <stdio.h>
 
-const int GAME_SCREEN = 3;
-
-std::atomic<int32_t> pending_ticks(0);
-int32_t active_screen = 2;
-BITMAP *back_buffer = NULL;
 BITMAP *menu_bmp = NULL;
 MIDI *menu_music = NULL;
 
@@ -46,11 +39,8 @@ int init_gfx_sound() {
 
 int init_net_client() {
     // The library starts only where it can reach an X server; nothing else may run without it.
-    if (allegro_init() != 0) {
-        fputs("kornet: no X display to open a window on (DISPLAY is unset or no X server answers there)\n",
-              stderr);
+    if (start_library("kornet") < 0)
         return -1;
-    }
     install_keyboard();
     three_finger_flag = 0;
     set_window_title("Korvath");
@@ -95,7 +85,7 @@ static FONT *ui_font(DATAFILE *fonts) {
 }
 
 int load_assets() {
-    DATAFILE *fonts = load_datafile("data/fonts.dat");
+    DATAFILE *fonts = datafile_sound("data/fonts.dat") == 0 ? load_datafile("data/fonts.dat") : NULL;
     FONT *loaded = fonts ? ui_font(fonts) : NULL;
     if (!loaded) {
         if (fonts)
@@ -105,52 +95,6 @@ int load_assets() {
     }
     font = loaded;
     return load_menu() < 0 ? -1 : 0;
-}
-
-void logic_tick() {
-    while (keypressed()) {
-        int k = readkey();
-        if (active_screen == GAME_SCREEN)
-            chat_key(k);
-        if ((k >> 8) == KEY_ESC)
-            quit_flag.store(-1);
-    }
-    do_network();
-}
-
-void draw_frame() {
-    if (active_screen == GAME_SCREEN) {
-        draw_gui(back_buffer);
-        chat_draw(back_buffer);
-    }
-    blit(back_buffer, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
-}
-
-// Runs every pending tick, then draws one frame; sleeps while no tick is pending.
-static void main_loop() {
-    bool first_frame = true;
-    if (quit_flag.load())
-        return;
-    for (;;) {
-        if (pending_ticks.load() > 0) {
-            do {
-                logic_tick();
-            } while (pending_ticks.fetch_sub(1) - 1 > 0);
-            draw_frame();
-            first_frame = false;
-        } else if (first_frame) {
-            draw_frame();
-            first_frame = false;
-        }
-        if (pending_ticks.load() == 0) {
-            while (pending_ticks.load() == 0)
-                Sleep(1);
-            if (quit_flag.load())
-                return;
-        } else if (quit_flag.load()) {
-            return;
-        }
-    }
 }
 
 int net_client_main() {
@@ -165,7 +109,7 @@ int net_client_main() {
         return 1;
     }
     puts("entering the main loop...");
-    main_loop();
+    main_loop(logic_tick, draw_frame);
     log_println("leaving program...");
     return 0;
 }

@@ -12,15 +12,23 @@ DATAFILE *tiles = NULL;
 static const int POINTER_W = 14;
 static const int POINTER_H = 11;
 
+// What the editor uses of each datafile, by position: nothing of
+// "data/images.dat"; the font; the game palette, the pointer and fringe sheets,
+// nothing at 3, the object and tile sheets (the SHEET_ positions).
+static const std::vector<int> IMAGES_USED = {};
+static const std::vector<int> FONTS_USED = {DAT_FONT};
+static const std::vector<int> TILES_USED = {DAT_PALETTE, DAT_BITMAP, DAT_BITMAP,
+                                            ANY_OBJECT, DAT_BITMAP, DAT_BITMAP};
+
 int Display::init() {
     set_window_title("Korvath");
     set_color_depth(8);
     log_println("* Loading image datafiles..");
-    if (!(images = data_load("data/images.dat")))
+    if (!(images = data_load("data/images.dat", IMAGES_USED)))
         return -1;
-    if (!(fonts = data_load("data/fonts.dat")))
+    if (!(fonts = data_load("data/fonts.dat", FONTS_USED)))
         return -1;
-    if (!(tiles = data_load("data/tiles.dat")))
+    if (!(tiles = data_load("data/tiles.dat", TILES_USED)))
         return -1;
 
     int mode = get_config_int("misc", "fullscreen", 0) ? GFX_AUTODETECT : GFX_AUTODETECT_WINDOWED;

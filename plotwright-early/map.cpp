@@ -7,6 +7,7 @@
 #include "map.h"
 #include "display.h"
 #include "kor.h"
+#include "packsave.h"
 
 #include <vector>
 
@@ -16,13 +17,6 @@ static const long CELL_RECORD = 16;
 static const long MAP_BYTES = (long)MAP_SIZE * MAP_SIZE * CELL_RECORD;
 static const size_t RECORD_HEAD = 12;
 static const size_t OBJECT_RECORD = 24;
-
-// A file that could not be written is named in a message box, so the user
-// knows the edits were not kept (the old file stays as it was).
-static void report_unsaved(const char *filename) {
-    set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-    allegro_message("Could not save the map!!\nError writing '%s'\n", filename);
-}
 
 static bool in_map(int32_t v) {
     return v >= 0 && v < MAP_SIZE;
@@ -41,7 +35,7 @@ int32_t Map::load() {
     std::vector<unsigned char> buf;
     int r = pack_read_all(MAP_FILE, buf, MAP_BYTES);
     if (r == -2 || (r == 0 && (long)buf.size() < MAP_BYTES))
-        return -1;
+        return refuse_damaged_file(MAP_FILE);
     if (r == -1)
         buf.assign(MAP_BYTES, 0);  // no map yet: an empty one
     const unsigned char *p = buf.data();
@@ -54,8 +48,7 @@ int32_t Map::load() {
             p += CELL_RECORD;
         }
     }
-    loadObjects();
-    return 0;
+    return loadObjects();
 }
 
 void Map::save() {
@@ -70,7 +63,7 @@ void Map::save() {
             p += CELL_RECORD;
         }
     }
-    if (pack_write_safely(MAP_FILE, buf.data(), MAP_BYTES) != 0)
+    if (pack_save_bytes(MAP_FILE, buf.data(), MAP_BYTES) != 0)
         report_unsaved(MAP_FILE);
     saveObjects();
 }
@@ -78,11 +71,15 @@ void Map::save() {
 // Reads the records that the file holds whole. A record for a cell outside the
 // map is skipped; a record whose objects run past the end of the file ends the
 // reading. A later record for a cell replaces the earlier one; a count of 0 or
-// less leaves the cell an empty list.
-void Map::loadObjects() {
+// less leaves the cell an empty list. A missing file means no objects; one that
+// cannot be read is refused, so that the editor's save does not replace it.
+int32_t Map::loadObjects() {
     std::vector<unsigned char> buf;
-    if (pack_read_all(OBJECTS_FILE, buf) != 0)
-        return;
+    int r = pack_read_all(OBJECTS_FILE, buf);
+    if (r == -1)
+        return 0;
+    if (r != 0)
+        return refuse_damaged_file(OBJECTS_FILE);
     const unsigned char *p = buf.data();
     size_t n = buf.size(), pos = 0;
     while (n - pos >= RECORD_HEAD) {
@@ -93,7 +90,7 @@ void Map::loadObjects() {
         log_println("entrada em %i %i com %i objectos!", x, y, count);
         size_t objects_len = count > 0 ? (size_t)count * OBJECT_RECORD : 0;
         if (objects_len > n - pos)
-            return;
+            return 0;
         if (in_map(x) && in_map(y)) {
             ObjectList *list = new ObjectList();
             for (int32_t i = 0; i < count; i++) {
@@ -111,6 +108,7 @@ void Map::loadObjects() {
         }
         pos += objects_len;
     }
+    return 0;
 }
 
 static Object *test_object(int32_t icon, int32_t price) {
@@ -153,7 +151,7 @@ void Map::saveObjects() {
             }
         }
     }
-    if (pack_write_safely(OBJECTS_FILE, buf.data(), (long)buf.size()) != 0)
+    if (pack_save_bytes(OBJECTS_FILE, buf.data(), (long)buf.size()) != 0)
         report_unsaved(OBJECTS_FILE);
 }
 

@@ -30,12 +30,14 @@ public:
     Fringe fringe[MAP_SIZE][MAP_SIZE];
     ObjectList *objects[MAP_SIZE][MAP_SIZE];
 
-    // 0 when loaded (missing files give an empty map); -1 when the map file is
-    // no whole early map, in which case nothing of the map is changed.
+    // 0 when loaded (missing files give an empty map); -1, after telling the
+    // user, when the map file is no whole early map (nothing of the map is then
+    // changed) or the objects file exists but cannot be read.
     int32_t load();
     void save();
     void saveObjects();
-    void loadObjects();
+    // 0, or -1 when the objects file exists but cannot be read.
+    int32_t loadObjects();
     void draw();
 };
 

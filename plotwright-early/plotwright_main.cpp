@@ -2,6 +2,7 @@
 // sheet, paints the ground number of map cells, and saves the map in the early
 // layout when ESC ends it.
 #include "display.h"
+#include "frame.h"
 #include "kor.h"
 #include "map.h"
 #include "painting.h"
@@ -19,23 +20,21 @@ static void status_text(const char *format, int a, int b) {
 
 // No close-button callback is installed: the library's X11 window then ignores
 // the close button, and only ESC ends the editor.
-// Returns -1 when the editor cannot work: the display did not start (its
-// message box has been shown), or the map file is no whole early map.
+// Returns -1 when the editor cannot work: the library or the display did not
+// start, or a map file was refused (each has told the user why).
 int init_all() {
     CANTO_X = 0;
     CANTO_Y = 0;
-    allegro_init();
+    if (start_library("plotwright-early") < 0)
+        return -1;
     install_keyboard();
     install_mouse();
     if (display.init() < 0)
         return -1;
     set_palette((RGB *)tiles[SHEET_PALETTE].dat);
     clear_to_color(vbuffer, BACKGROUND);
-    if (map.load() < 0) {
-        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-        allegro_message("Damaged map file!!\nCould not read '%s'\n", MAP_FILE);
+    if (map.load() < 0)
         return -1;
-    }
     return 0;
 }
 
@@ -50,16 +49,6 @@ void drop_on_map() {
     grid_cell(mouse_x, mouse_y, CANTO_X, CANTO_Y, cell);
     if (paint_ground(cell[0], cell[1], dragging) == 0)
         status_text("DROP: %i:%i", cell[0], cell[1]);
-}
-
-void draw_menu() {
-    BITMAP *sheet = (BITMAP *)tiles[SHEET_TILES].dat;
-    blit(sheet, vbuffer, 0, 0, PALETTE_X, PALETTE_Y, sheet->w, sheet->h);
-}
-
-void draw_all() {
-    map.draw();
-    draw_menu();
 }
 
 void edit_map() {
@@ -78,13 +67,15 @@ void edit_map() {
     }
 }
 
-// Without a working display or a readable map the editor ends at once and
-// writes neither map file.
+// Without a working display or a readable map the editor ends at once with
+// status 1 and writes neither map file.
 int main() {
-    if (init_all() == 0) {
-        edit_map();
-        map.save();
+    if (init_all() < 0) {
+        allegro_exit();
+        return 1;
     }
+    edit_map();
+    map.save();
     allegro_exit();
     return 0;
 }

@@ -72,11 +72,17 @@ void put_object(Bytes &b, const DatObject &ob) {
 
 } // namespace
 
-int write_datafile(const char *filename, const std::vector<DatObject> &objects) {
+Bytes dat_file_data(const std::vector<DatObject> &objects) {
     Bytes b;
-    put_be32(b, DAT_MAGIC);
     put_be32(b, (int32_t)objects.size());
     for (const DatObject &ob : objects)
         put_object(b, ob);
+    return b;
+}
+
+int write_datafile(const char *filename, const std::vector<DatObject> &objects) {
+    Bytes b;
+    put_be32(b, DAT_MAGIC);
+    put_bytes(b, dat_file_data(objects));
     return write_whole_file(filename, F_WRITE_PACKED, b);
 }

@@ -1,4 +1,4 @@
-// Writes Allegro datafiles: palettes, 8-bit bitmaps, fonts and MIDI songs.
+// Writes Allegro datafiles: palettes, 8-bit bitmaps, fonts, MIDI songs and nested datafiles.
 #ifndef TOOLS_DATAFILE_WRITER_H
 #define TOOLS_DATAFILE_WRITER_H
 
@@ -37,6 +37,7 @@ Bytes dat_palette_data(const PALETTE pal);
 Bytes dat_bitmap_data(BITMAP *bmp); // 8-bit bitmaps
 Bytes dat_font_data(const MonoFont &font);
 Bytes dat_midi_data(const MidiSong &song);
+Bytes dat_file_data(const std::vector<DatObject> &objects); // a nested datafile: count and objects
 
 // Writes the objects, in order, as a packed datafile. Returns 0 on success, -1 on failure.
 int write_datafile(const char *filename, const std::vector<DatObject> &objects);

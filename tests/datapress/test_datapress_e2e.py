@@ -8,7 +8,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from harness import GameDir, Xvfb, pal_rgb  # noqa: E402
+from harness import FullDisk, GameDir, Xvfb, pal_rgb  # noqa: E402
 
 DATAPRESS = ""
 TABLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tables")
@@ -154,6 +154,19 @@ class DatapressWindow(unittest.TestCase):
         self.assertEqual(unpack(game.file("tiles.db")), EXPECTED_DB["tiles.db"])
         self.assertEqual(game.read_bytes("fringe.db"), b"old fringe")
         self.assertTrue(os.path.isdir(game.file("objects.db")))
+        self.assertFalse([n for n in os.listdir(game.path) if n.endswith(".tmp")])
+
+    def test_full_disk_keeps_the_old_databases(self):
+        old = {name: b"old " + name.encode() for name in EXPECTED_DB}
+
+        def prepare(game):
+            for name, content in old.items():
+                game.write(name, content)
+            self.enterContext(FullDisk(game.path)).fill()
+        img, _, game = self.run_datapress("datapress-full-disk.png", prepare)
+        self.check_lines(img, [("- Could not write " + name, RED) for name in EXPECTED_DB] + [DONE_LINES[3]])
+        for name, content in old.items():
+            self.assertEqual(game.read_bytes(name), content)
         self.assertFalse([n for n in os.listdir(game.path) if n.endswith(".tmp")])
 
 

@@ -53,6 +53,15 @@ const std::vector<PackCase> &pack_cases() {
     return cases;
 }
 
+// Files a save left behind in `dir`: its temporary files end in ".tmp".
+std::vector<std::string> leftovers(const ScratchDir &dir) {
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(dir.path))
+        if (entry.path().extension() == ".tmp")
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
 class PackTableTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { start_allegro_once(); }
@@ -63,7 +72,7 @@ protected:
         write_file(dir.file("t.txt"), table);
         write_file(dir.file("t.db"), "old database");
         EXPECT_EQ(pack_table(dir.file("t.txt").c_str(), dir.file("t.db").c_str(), format), PACK_DONE);
-        EXPECT_FALSE(std::filesystem::exists(dir.file("t.db.tmp")));
+        EXPECT_TRUE(leftovers(dir).empty());
         return unpack(dir.file("t.db"));
     }
 };
@@ -105,13 +114,16 @@ TEST_F(PackTableTest, CarriageReturnWithoutLineFeedStays) {
 
 TEST_F(PackTableTest, SkippedLinesAreNamedOnStderr) {
     testing::internal::CaptureStderr();
-    pack("* comment\n1\t2\tA\t0\tok\n\n1\t2\n", TILE_TABLE);
+    Bytes packed = pack("* comment\n1\t2\tA\t0\tok\n\n1\t2\n4294967303\t2\tB\t0\tx\n"
+                        "3\t4\tC\t-2147483649\ty\n5\t6\tD\t-2147483648\tz\n",
+                        TILE_TABLE);
     std::string err = testing::internal::GetCapturedStderr();
-    std::string table = dir.file("t.txt");
-    EXPECT_NE(err.find(table + " line 3 "), std::string::npos) << err;
-    EXPECT_NE(err.find(table + " line 4 "), std::string::npos) << err;
-    EXPECT_EQ(err.find(" line 1 "), std::string::npos) << err;
-    EXPECT_EQ(err.find(" line 2 "), std::string::npos) << err;
+    std::string skipped = "datapress: " + dir.file("t.txt") + " line ";
+    EXPECT_EQ(err, skipped + "3 skipped: it ends before its fifth column\n" +
+                   skipped + "4 skipped: it ends before its fifth column\n" +
+                   skipped + "5 skipped: a number in it is beyond the 32-bit signed range\n" +
+                   skipped + "6 skipped: a number in it is beyond the 32-bit signed range\n");
+    EXPECT_EQ(packed, concat({record(1, 2, "A", 0, "ok"), record(5, 6, "D", INT32_MIN, "z")}));
 }
 
 // Failures: what is set up before packing, and what the packer must answer.
@@ -126,7 +138,10 @@ struct FailureCase {
 
 void nothing(const ScratchDir &) {}
 void table_folder(const ScratchDir &d) { std::filesystem::create_directory(d.file("t.txt")); }
-void temp_folder(const ScratchDir &d) { std::filesystem::create_directory(d.file("t.db.tmp")); }
+void database_read_only(const ScratchDir &d) {
+    std::filesystem::permissions(d.file("t.db"), std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                                     std::filesystem::perms::others_read);
+}
 void database_folder(const ScratchDir &d) { std::filesystem::create_directory(d.file("t.db")); }
 
 const FailureCase failure_cases[] = {
@@ -134,7 +149,7 @@ const FailureCase failure_cases[] = {
     {"missing table, no database", false, false, nothing, "t.db", PACK_TABLE_UNREADABLE},
     {"table is a folder", false, true, table_folder, "t.db", PACK_TABLE_UNREADABLE},
     {"database folder missing", true, false, nothing, "no/such/t.db", PACK_DATABASE_UNWRITABLE},
-    {"temporary name taken by a folder", true, true, temp_folder, "t.db", PACK_DATABASE_UNWRITABLE},
+    {"database without a write bit", true, true, database_read_only, "t.db", PACK_DATABASE_UNWRITABLE},
     {"database name taken by a folder", true, false, database_folder, "t.db", PACK_DATABASE_UNWRITABLE},
 };
 
@@ -155,7 +170,7 @@ TEST_F(PackTableTest, FailureLeavesTheOldDatabase) {
             EXPECT_EQ(read_raw(db), "old database");
         else
             EXPECT_FALSE(std::filesystem::is_regular_file(db));
-        EXPECT_FALSE(std::filesystem::is_regular_file(db + ".tmp"));
+        EXPECT_TRUE(leftovers(d).empty());
     }
 }
 

@@ -38,6 +38,10 @@ Xvfb(width=1280, height=1024, depth=24)   context manager; one private X server,
 GameDir(source=None)      context manager; copy of `source` (default $KOR_SAMPLE_DIR) in a temp folder.
     .path, .file(rel) -> absolute path, .exists(rel), .remove(rel), .write(rel, str|bytes),
     .read(rel) -> str, .read_bytes(rel) -> bytes.  Usable wherever a path is (os.fspath).
+FullDisk(folder, size="1m")   context manager; a tmpfs of `size` mounted over `folder` (needs root),
+                          holding a copy of what the folder held; raises unittest.SkipTest where
+                          mounting is not allowed. Unmounted at the end (the folder's own files return).
+    .fill()                   writes a filler file (".filler") until the file system is full
 Program
     .wait_window(title, timeout=15) -> top-level window id; then .window (top-level, named; takes keys
         and the close message) and .canvas (the unnamed child Allegro draws into).
@@ -87,6 +91,7 @@ Notes
 """
 
 import ctypes
+import errno
 import os
 import re
 import select
@@ -96,9 +101,10 @@ import subprocess
 import sys
 import tempfile
 import time
+import unittest
 import zlib
 
-__all__ = ["HarnessError", "Xvfb", "GameDir", "Program", "Image", "pal", "pal_rgb"]
+__all__ = ["HarnessError", "Xvfb", "GameDir", "FullDisk", "Program", "Image", "pal", "pal_rgb"]
 
 POLL = 0.02  # seconds between polls
 # Allegro positions the mouse when it sets the graphics mode (shortly after its window appears), and
@@ -511,6 +517,51 @@ class GameDir:
     def read_bytes(self, rel):
         with open(self.file(rel), "rb") as f:
             return f.read()
+
+
+class FullDisk:
+    """A small tmpfs mounted over a folder, holding a copy of what the folder held, that can be
+    filled up: a full disk for the programs' saves."""
+
+    def __init__(self, folder, size="1m"):
+        self.folder = os.fspath(folder)
+        self.size = size
+        self.mounted = False
+
+    def __enter__(self):
+        saved = tempfile.mkdtemp(prefix="kor-full-")
+        try:
+            shutil.copytree(self.folder, os.path.join(saved, "copy"), symlinks=True)
+            res = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=" + self.size, "tmpfs", self.folder],
+                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            if res.returncode != 0:
+                raise unittest.SkipTest("mounting a tmpfs over %s is not allowed here: %s"
+                                        % (self.folder, res.stdout.decode(errors="replace").strip()))
+            self.mounted = True
+            shutil.copytree(os.path.join(saved, "copy"), self.folder, symlinks=True, dirs_exist_ok=True)
+        except BaseException:
+            self.__exit__()
+            raise
+        finally:
+            shutil.rmtree(saved, ignore_errors=True)
+        return self
+
+    def __exit__(self, *exc):
+        if self.mounted:
+            if subprocess.run(["umount", self.folder]).returncode != 0:
+                subprocess.run(["umount", "-l", self.folder])
+            self.mounted = False
+        return False
+
+    def fill(self):
+        block = bytes(65536)
+        with open(os.path.join(self.folder, ".filler"), "wb", buffering=0) as f:
+            try:
+                while True:
+                    f.write(block)
+            except OSError as e:
+                if e.errno != errno.ENOSPC:
+                    raise
 
 
 # ---------------------------------------------------------------------------------------------

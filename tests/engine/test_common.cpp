@@ -14,6 +14,38 @@ TEST(SheetCoordinates, ThirtyPicturesARowOnASeventeenPixelPitch) {
     }
 }
 
+// A datafile stand-in of the given object types, ended by DAT_END.
+std::vector<DATAFILE> datafile_of(std::vector<int> types) {
+    std::vector<DATAFILE> dat;
+    for (int type : types)
+        dat.push_back({NULL, type, 0, NULL});
+    dat.push_back({NULL, DAT_END, 0, NULL});
+    return dat;
+}
+
+TEST(DatafileCheck, EveryUsedPositionHoldsItsType) {
+    const std::vector<int> tiles_used = {DAT_PALETTE, DAT_BITMAP, DAT_BITMAP, ANY_OBJECT, DAT_BITMAP};
+    struct {
+        const char *what;
+        std::vector<int> held;
+        bool holds;
+    } cases[] = {
+        {"exactly what is used", {DAT_PALETTE, DAT_BITMAP, DAT_BITMAP, DAT_FONT, DAT_BITMAP}, true},
+        {"more objects than used", {DAT_PALETTE, DAT_BITMAP, DAT_BITMAP, DAT_BITMAP, DAT_BITMAP, DAT_MIDI}, true},
+        {"one object short", {DAT_PALETTE, DAT_BITMAP, DAT_BITMAP, DAT_BITMAP}, false},
+        {"empty datafile", {}, false},
+        {"a font where a bitmap is used", {DAT_PALETTE, DAT_BITMAP, DAT_FONT, DAT_BITMAP, DAT_BITMAP}, false},
+        {"fonts.dat in place of tiles.dat", {DAT_FONT, DAT_FONT, DAT_FONT, DAT_FONT, DAT_FONT}, false},
+        {"a bitmap where the palette is used", {DAT_BITMAP, DAT_BITMAP, DAT_BITMAP, DAT_BITMAP, DAT_BITMAP}, false},
+    };
+    for (auto &c : cases) {
+        std::vector<DATAFILE> dat = datafile_of(c.held);
+        EXPECT_EQ(datafile_holds(dat.data(), tiles_used), c.holds) << c.what;
+    }
+    // A datafile of which nothing is used: any will do, an empty one too.
+    EXPECT_TRUE(datafile_holds(datafile_of({}).data(), {}));
+}
+
 TEST(PackfileReading, TellsMissingFromDamaged) {
     ensure_allegro();
     TempFolder folder;
@@ -27,20 +59,6 @@ TEST(PackfileReading, TellsMissingFromDamaged) {
     write_packed("big.bin", big);
     ASSERT_EQ(0, pack_read_all("big.bin", got));
     EXPECT_EQ(big, got);
-}
-
-TEST(PackfileWriting, ReplacesOnlyOnSuccess) {
-    ensure_allegro();
-    TempFolder folder;
-    std::vector<unsigned char> first = words({1, 2, 3});
-    ASSERT_EQ(0, pack_write_safely("f.bin", first.data(), (long)first.size()));
-    EXPECT_EQ(first, unpack("f.bin"));
-    EXPECT_NE(0, access("f.bin.tmp", F_OK));
-    TempFolder::mkdir_p("f.bin.tmp");
-    std::vector<unsigned char> second = words({4});
-    EXPECT_EQ(-1, pack_write_safely("f.bin", second.data(), (long)second.size()));
-    EXPECT_EQ(first, unpack("f.bin"));
-    EXPECT_EQ(-1, pack_write_safely("no/folder/f.bin", second.data(), (long)second.size()));
 }
 
 }  // namespace

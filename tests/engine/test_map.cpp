@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string.h>
+#include <sys/stat.h>
 
 #include "dbparser.h"
 #include "map.h"
@@ -134,9 +135,17 @@ INSTANTIATE_TEST_SUITE_P(
         ObjectsCase{"two_records_one_cell", cat({words({5, 3, 1, 7}), words({5, 3, 2, 1, 2})}), {7, 1, 2}, 1},
         ObjectsCase{"row_outside_skipped", cat({words({550, 3, 1, 4}), words({5, 3, 1, 6})}), {6}, 1},
         ObjectsCase{"column_negative_skipped", cat({words({5, -1, 2, 4, 4}), words({5, 3, 1, 6})}), {6}, 1},
-        ObjectsCase{"count_past_end_skipped", cat({words({5, 3, 1, 6}), words({5, 3, 1000000, 1, 2})}), {6}, 1},
-        ObjectsCase{"huge_count_allocates_nothing", words({5, 3, 0x7fffffff, 1}), {}, 0},
-        ObjectsCase{"cut_header_ignored", cat({words({5, 3, 1, 6}), words({5, 3})}), {6}, 1}),
+        ObjectsCase{"count_past_end_adds_the_numbers_held", cat({words({5, 3, 1, 6}), words({5, 3, 1000000, 1, 2})}),
+                    {6, 1, 2}, 1},
+        ObjectsCase{"huge_count_allocates_only_what_is_held", words({5, 3, 0x7fffffff, 1}), {1}, 1},
+        ObjectsCase{"cut_header_ignored", cat({words({5, 3, 1, 6}), words({5, 3})}), {6}, 1},
+        // A record cut short by the end of the file.
+        ObjectsCase{"cut_in_row", cat({words({5, 3, 1, 6}), {5, 0}}), {6}, 1},
+        ObjectsCase{"cut_in_column", cat({words({5, 3, 1, 6}), words({5}), {3}}), {6}, 1},
+        ObjectsCase{"cut_in_count", cat({words({5, 3, 1, 6}), words({5, 3}), {2, 0, 0}}), {6}, 1},
+        ObjectsCase{"cut_in_first_number_makes_no_list", cat({words({5, 3, 1, 6}), words({2, 2, 3}), {9, 0}}), {6}, 1},
+        ObjectsCase{"cut_after_two_numbers", cat({words({5, 3, 1, 6}), words({5, 3, 4, 1, 2}), {9, 0}}),
+                    {6, 1, 2}, 1}),
     [](const ::testing::TestParamInfo<ObjectsCase> &info) { return std::string(info.param.name); });
 
 TEST_F(MapTest, MissingFilesGiveAnEmptyWorld) {
@@ -173,12 +182,40 @@ INSTANTIATE_TEST_SUITE_P(Map, DamagedMapCases,
                                            DamagedCase{"empty_packed", true, 0}),
                          [](const ::testing::TestParamInfo<DamagedCase> &info) { return std::string(info.param.name); });
 
-TEST_F(MapTest, ALongerMapFileIsReadUpToItsWorld) {
+class UnreadableObjectsFiles : public MapTest, public ::testing::WithParamInterface<Unreadable> {};
+
+// An objects file that exists but cannot be read is refused like a damaged map
+// file, so that no program starts on it and the editor does not save over it.
+TEST_P(UnreadableObjectsFiles, AreRefusedAndLogged) {
+    if (const char *why = unreadable_skip_reason(GetParam()))
+        GTEST_SKIP() << why;
+    ASSERT_EQ(0, open_log("kor.log"));
+    write_unreadable(OBJECTS_FILE, GetParam(), words({5, 3, 1, 7}));
+    EXPECT_EQ(-1, map.load());
+    EXPECT_EQ(0, lists_in_world());
+    EXPECT_NE(std::string::npos, read_plain("kor.log").find("*** Damaged map file 'data/map/map1.obj'"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Map, UnreadableObjectsFiles,
+                         ::testing::ValuesIn(UNREADABLE_WAYS),
+                         [](const ::testing::TestParamInfo<Unreadable> &info) { return unreadable_name(info.param); });
+
+// kor reads a map file longer than one world (an early editor's map) up to its
+// first world; the editor, whose save would cut it to one world, refuses it.
+TEST_F(MapTest, ALongerMapFileIsReadByKorAndRefusedByTheEditor) {
+    ASSERT_EQ(0, open_log("kor.log"));
     std::vector<unsigned char> bytes(MAP_BYTES + 16, 0);
     put_le32(&bytes[0], 12);
     write_packed(MAP_FILE, bytes);
-    ASSERT_EQ(0, map.load());
-    EXPECT_EQ(12, map.tile[0][0].num);
+    map.tile[0][0].num = 4;
+    if (GAME_EDITOR) {
+        EXPECT_EQ(-1, map.load());
+        EXPECT_EQ(4, map.tile[0][0].num);
+        EXPECT_NE(std::string::npos, read_plain("kor.log").find("*** Wrong map file 'data/map/map1.map'"));
+    } else {
+        ASSERT_EQ(0, map.load());
+        EXPECT_EQ(12, map.tile[0][0].num);
+    }
 }
 
 TEST_F(MapTest, AFailedSaveKeepsTheOldFilesAndIsLogged) {
@@ -186,12 +223,14 @@ TEST_F(MapTest, AFailedSaveKeepsTheOldFilesAndIsLogged) {
     map.tile[1][1].num = 8;
     map.save();
     std::string before = read_plain(MAP_FILE);
-    // The temporary file's place is taken, so the save cannot be written.
-    TempFolder::mkdir_p(std::string(MAP_FILE) + ".tmp");
-    TempFolder::mkdir_p(std::string(OBJECTS_FILE) + ".tmp");
+    std::string objects_before = read_plain(OBJECTS_FILE);
+    // Files without a write bit are not replaced, whoever runs the save.
+    ASSERT_EQ(0, chmod(MAP_FILE, 0444));
+    ASSERT_EQ(0, chmod(OBJECTS_FILE, 0444));
     map.tile[1][1].num = 9;
     map.save();
     EXPECT_EQ(before, read_plain(MAP_FILE));
+    EXPECT_EQ(objects_before, read_plain(OBJECTS_FILE));
     std::string log = read_plain("kor.log");
     EXPECT_NE(std::string::npos, log.find("*** Could not save 'data/map/map1.map'"));
     EXPECT_NE(std::string::npos, log.find("*** Could not save 'data/map/map1.obj'"));

@@ -7,6 +7,7 @@
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -22,6 +23,15 @@ inline void ensure_allegro() {
         set_color_depth(8);
         started = true;
     }
+}
+
+// Installs `driver` as a do-nothing mouse driver: the library keeps a pointer
+// picture only while a mouse driver is installed, and there is no window here.
+inline void install_stand_in_mouse(MOUSE_DRIVER &driver) {
+    memset(&driver, 0, sizeof driver);
+    driver.id = AL_ID('T', 'E', 'S', 'T');
+    driver.name = driver.desc = driver.ascii_name = "test";
+    mouse_driver = &driver;
 }
 
 // Runs a test inside a fresh temporary folder holding data/map and data/db.
@@ -126,6 +136,40 @@ inline std::vector<unsigned char> unpack(const char *name) {
         out.push_back((unsigned char)c);
     pack_fclose(f);
     return out;
+}
+
+// The ways an existing file cannot be read as a packed file.
+enum class Unreadable { NotPacked, FlippedHeaderByte, ZeroLength, NoReadRight };
+inline const Unreadable UNREADABLE_WAYS[] = {Unreadable::NotPacked, Unreadable::FlippedHeaderByte,
+                                             Unreadable::ZeroLength, Unreadable::NoReadRight};
+
+inline const char *unreadable_name(Unreadable how) {
+    switch (how) {
+    case Unreadable::NotPacked: return "not_packed";
+    case Unreadable::FlippedHeaderByte: return "flipped_header_byte";
+    case Unreadable::ZeroLength: return "zero_length";
+    default: return "no_read_right";
+    }
+}
+
+// Why a case cannot be made here, or null: root reads a file of mode 000.
+inline const char *unreadable_skip_reason(Unreadable how) {
+    return how == Unreadable::NoReadRight && geteuid() == 0 ? "root may read a file of mode 000" : nullptr;
+}
+
+// Writes `name` as the packed `bytes`, then spoils it the way `how` says.
+inline void write_unreadable(const char *name, Unreadable how, const std::vector<unsigned char> &bytes) {
+    write_packed(name, bytes);
+    std::string raw = read_plain(name);
+    switch (how) {
+    case Unreadable::NotPacked: raw = "plain text, not a packed file"; break;
+    case Unreadable::FlippedHeaderByte: raw[0] ^= 0x01; break;
+    case Unreadable::ZeroLength: raw.clear(); break;
+    case Unreadable::NoReadRight: break;
+    }
+    write_plain(name, raw);
+    if (how == Unreadable::NoReadRight && chmod(name, 0) != 0)
+        abort();
 }
 
 #endif

@@ -1,6 +1,7 @@
 // Writes the fuzz targets' seed corpora from the sample game folders: each file
 // as it stands (packed) and unpacked behind the "slh." magic, after the byte
-// that chooses the target's reader; and the generated packet and chat key steps.
+// that chooses the target's reader; a datafile of every object kind; and the
+// generated packet and chat key steps.
 #include <allegro.h>
 #include <errno.h>
 #include <stdio.h>
@@ -8,6 +9,8 @@
 
 #include <string>
 #include <vector>
+
+#include "../engine/datafile_fixture.h"
 
 static std::vector<unsigned char> read_raw(const std::string &path) {
     std::vector<unsigned char> out;
@@ -76,6 +79,19 @@ static void early_seeds(const std::string &early, const std::string &dir) {
     std::vector<unsigned char> cells = read_unpacked(early + "/data/map/map1.map");
     if (cells.size() > 4)
         write_seed(dir, "map.cells-start", 2, first_bytes({cells.begin() + 4, cells.end()}, 4096));
+}
+
+// The sample datafiles at 8 bits a pixel (byte 0) and the fonts also at 32 (byte
+// 1); the images are left out for their size. A datafile of every object kind at both.
+static void datafile_seeds(const std::string &game, const std::string &dir) {
+    packed_seeds(dir, "fonts", 0, game + "/data/fonts.dat");
+    packed_seeds(dir, "fonts-32", 1, game + "/data/fonts.dat");
+    packed_seeds(dir, "music", 0, game + "/data/music.dat");
+    write_seed(dir, "tiles.packed", 0, read_raw(game + "/data/tiles.dat"));
+    Bytes kinds = {'s', 'l', 'h', '.'};
+    put_bytes(kinds, datafile_bytes(every_kind()));
+    write_seed(dir, "every-kind", 0, kinds);
+    write_seed(dir, "every-kind-32", 1, kinds);
 }
 
 // The packer's tables: the tile layout (0) and the object layout (1).
@@ -195,7 +211,8 @@ int main(int argc, char **argv) {
     }
     install_allegro(SYSTEM_NONE, &errno, atexit);
     std::string game = argv[1], out = argv[2];
-    const char *targets[] = {"fuzz_world_files", "fuzz_early_files", "fuzz_tables", "fuzz_packets", "fuzz_chat_keys"};
+    const char *targets[] = {"fuzz_world_files", "fuzz_early_files", "fuzz_tables", "fuzz_packets", "fuzz_chat_keys",
+                             "fuzz_datafiles"};
     for (const char *t : targets) {
         std::string cmd = "mkdir -p '" + out + "/" + t + "'";
         if (system(cmd.c_str()) != 0)
@@ -208,6 +225,7 @@ int main(int argc, char **argv) {
     if (argc == 4)
         early_seeds(argv[3], out + "/fuzz_early_files");
     table_seeds(game, out + "/fuzz_tables");
+    datafile_seeds(game, out + "/fuzz_datafiles");
     packet_seeds(out + "/fuzz_packets");
     chat_seeds(game, out + "/fuzz_chat_keys");
     return 0;

@@ -13,6 +13,10 @@ from harness import HarnessError
 PARK = (630, 470)  # a corner of the HUD, away from the map view and the panel
 
 
+def all_black(img):
+    return img.count((0, 0, 0)) == img.width * img.height
+
+
 def settled(prog, quiet=0.5, timeout=15, unlike=None):
     """The screen once it has stayed the same for `quiet` seconds, is not all
     black and differs from `unlike`."""
@@ -23,11 +27,25 @@ def settled(prog, quiet=0.5, timeout=15, unlike=None):
         now = time.time()
         if img != last:
             last, since = img, now
-        elif now - since >= quiet and img.count((0, 0, 0)) < img.width * img.height \
-                and (unlike is None or img != unlike):
+        elif now - since >= quiet and not all_black(img) and (unlike is None or img != unlike):
             return img
         time.sleep(0.05)
     raise HarnessError("kor: the screen did not settle within %d s" % timeout)
+
+
+def fading_in(prog, timeout=15):
+    """The first screenshot that is not all black after an all-black one: the
+    next screen has begun to fade in."""
+    deadline = time.time() + timeout
+    was_black = False
+    while time.time() < deadline:
+        img = prog.screenshot()
+        if all_black(img):
+            was_black = True
+        elif was_black:
+            return img
+        time.sleep(0.05)
+    raise HarnessError("kor: no screen faded in within %d s" % timeout)
 
 
 def enter_game(kor):

@@ -9,6 +9,7 @@
 
 // A stand-in graphics driver that gives
 // SCREEN_W and SCREEN_H their sizes; the frame is drawn into it as into a window.
+// A palette change only changes the library's palette in force.
 class MemoryScreen {
 public:
     MemoryScreen() {
@@ -16,6 +17,7 @@ public:
         driver_.name = driver_.desc = driver_.ascii_name = "memory";
         driver_.w = GAME_SCREEN_W;
         driver_.h = GAME_SCREEN_H;
+        driver_.set_palette = [](const RGB *, int, int, int) {};
         screen = create_bitmap(GAME_SCREEN_W, GAME_SCREEN_H);
         clear_bitmap(screen);
         gfx_driver = &driver_;

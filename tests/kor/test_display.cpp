@@ -8,10 +8,7 @@ protected:
     MOUSE_DRIVER stand_in;
     void SetUp() override {
         WorldTest::SetUp();
-        memset(&stand_in, 0, sizeof stand_in);
-        stand_in.id = AL_ID('T', 'E', 'S', 'T');
-        stand_in.name = stand_in.desc = stand_in.ascii_name = "test";
-        mouse_driver = &stand_in;
+        install_stand_in_mouse(stand_in);
         BITMAP *s = sheet(POINTER_SHEET);
         clear_to_color(s, 99);  // the gaps and everything beyond the pointers
         rectfill(s, 0, 0, 13, 10, 11);

@@ -88,3 +88,45 @@ TEST_F(DrawingTest, LayersAndObjectsDrawInOrderAndLeaveTheListUnchanged) {
     EXPECT_EQ(a->next, b);
     EXPECT_EQ(b->next, nullptr);
 }
+
+// The zoom argument has no effect: each layer, and the three together, give the
+// same pixels with zoom 2 and -2 as with 0, across the world's corner.
+TEST_F(DrawingTest, ZoomChangesNothing) {
+    for (int n = 0; n < 30; n++) {
+        tiledb[n].icon = n;
+        paint_picture(sheet(TILE_SHEET), n, 100 + n);
+        int c[2];
+        get_gif_coords(n, c);  // fringe and object pictures cover part of the cell
+        rectfill(sheet(FRINGE_SHEET), c[0], c[1], c[0] + n / 2, c[1] + 15, 140 + n);
+        rectfill(sheet(OBJECT_SHEET), c[0], c[1] + 8, c[0] + n / 2, c[1] + 15, 180 + n);
+        if (n < FRINGEDB_SIZE)
+            fringedb[n].icon = 2 * n;
+    }
+    for (int x = 0; x < MAP_SIZE; x++)
+        for (int y = 0; y < MAP_SIZE; y++) {
+            map.tile[x][y].num = (x + 7 * y) % 30;
+            map.fringe[x][y].num = (3 * x + y) % FRINGEDB_SIZE;
+        }
+    for (int k = 0; k < 12; k++)
+        add_object((540 + 3 * k) % MAP_SIZE, (545 + 2 * k) % MAP_SIZE, 5 + 2 * k);
+    typedef void (Map::*Draw)(int, int, int);
+    struct Case {
+        const char *name;
+        Draw draw;
+    } cases[] = {{"draw", &Map::draw},
+                 {"drawTiles", &Map::drawTiles},
+                 {"drawFringe", &Map::drawFringe},
+                 {"drawObjects", &Map::drawObjects}};
+    for (const Case &c : cases) {
+        clear_to_color(gamearea, 7);
+        (map.*c.draw)(540, 545, 0);
+        BITMAP *unzoomed = copy_of(gamearea);
+        for (int zoom : {2, -2}) {
+            SCOPED_TRACE(testing::Message() << c.name << " zoom " << zoom);
+            clear_to_color(gamearea, 7);
+            (map.*c.draw)(540, 545, zoom);
+            EXPECT_EQ(differing_pixels(gamearea, unzoomed), 0);
+        }
+        destroy_bitmap(unzoomed);
+    }
+}

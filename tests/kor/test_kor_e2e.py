@@ -1,20 +1,28 @@
-"""kor end to end, in a real window under Xvfb: the title, entering the game,
-walking with the view following, ESC and the close button, and failed starts.
+"""kor end to end, in a real window under Xvfb: the intro pictures and the title,
+entering the game, walking with the view following, ESC and the close button,
+and failed starts (datafiles, a refused graphics mode or sound device).
 
 Screenshots are kept in $KOR_BUILD_DIR/kor-e2e/ for a look by eye.
 """
 
 import os
 import re
+import time
 import unittest
 
-from harness import GameDir, Image, Xvfb
-from kor_screens import enter_game, settled, step
+from datafiles import write_datafile
+from harness import GameDir, HarnessError, Image, Xvfb
+from kor_screens import enter_game, fading_in, settled, step
 from window_icon import window_icon
 
 BUILD = os.environ["KOR_BUILD_DIR"]
 KOR = os.path.join(BUILD, "bin", "kor")
 SHOTS = os.path.join(BUILD, "kor-e2e")
+# Libraries preloaded into kor that refuse every graphics mode but text, or the
+# sound device; the first names the driver and size asked for in its error text.
+GFX_MODE_REFUSED = os.environ["KOR_GFX_MODE_REFUSED"]
+SOUND_REFUSED = os.environ["KOR_SOUND_REFUSED"]
+GFX_AUTODETECT, GFX_AUTODETECT_WINDOWED = 0, 2
 
 # The map view on the screen: 23 x 24 cells of 16 pixels at (18, 18); the
 # avatar's view cell (12, 12) at (210, 210).
@@ -63,6 +71,26 @@ def without_avatar_columns(view, *xs):
                     i = (y * view.width + x) * 3
                     data[i:i + 3] = b"\0\0\0"
     return Image(view.width, view.height, data)
+
+
+def no_brighter(img, than):
+    """True when no pixel of `img` is brighter in any channel than in `than`:
+    `img` is `than` faded, or black."""
+    return all(a <= b for a, b in zip(img.data, than.data))
+
+
+def screenshots_until_dimmed(kor, than, timeout=10):
+    """Screenshots taken until one is less than half as bright as `than` (that
+    one kept): the screen is fading out. None is taken once the window may be
+    gone, as a capture of a window that no longer exists waits for a click."""
+    shots = []
+    bright = sum(than.data)
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        shots.append(kor.screenshot())
+        if sum(shots[-1].data) * 2 < bright:
+            return shots
+    raise HarnessError("kor: the screen did not fade out within %d s" % timeout)
 
 
 class KorTest(unittest.TestCase):
@@ -121,18 +149,44 @@ class KorTest(unittest.TestCase):
                 self.assertEqual(kor.wait_exit(), 0)
                 self.assertEqual(body_of(kor.read_log()), STARTED + SHUT_DOWN)
 
-    def test_intro_pictures_come_before_the_title(self):
+    def test_intro_pictures_come_before_the_title_whatever_is_pressed(self):
+        # ESC and ENTER pressed and released while an intro picture shows are
+        # never seen: the next screens still come, and the title waits for ENTER.
         with Xvfb() as x, GameDir() as game:
             kor = self.start(x, game, ini="")
-            first = settled(kor, quiet=0.4)
-            second = settled(kor, quiet=0.4, unlike=first)
+            pictures = []
+            for _ in range(2):
+                fading_in(kor)
+                kor.key("Escape")
+                kor.key("Return")
+                pictures.append(settled(kor, quiet=0.4, unlike=pictures[-1] if pictures else None))
+            first, second = pictures
             title = settled(kor, quiet=0.6, unlike=second)
             save_shot(first, "intro-1.png")
             save_shot(second, "intro-2.png")
             self.assertNotEqual(first, title)
             self.assertNotEqual(second, title)
+            time.sleep(1)
+            self.assertEqual(kor.screenshot(), title)
+            kor.key("Return")
+            settled(kor, unlike=title)
             kor.key("Escape")
             self.assertEqual(kor.wait_exit(), 0)
+
+    def test_close_button_during_an_intro_picture_ends_the_run_once_it_has_shown(self):
+        with Xvfb() as x, GameDir() as game:
+            kor = self.start(x, game, ini="")
+            first = settled(kor, quiet=0.3)
+            kor.close()
+            # The first picture stays until it fades out, and the run ends before
+            # a next screen could come (500 ms black, then its fade-in).
+            shots = screenshots_until_dimmed(kor, first)
+            dimmed = time.time()
+            self.assertEqual(kor.wait_exit(), 0)
+            self.assertLess(time.time() - dimmed, 1.5)
+            for i, shot in enumerate(shots):
+                self.assertTrue(no_brighter(shot, first), "screenshot %d after the close" % i)
+            self.assertEqual(body_of(kor.read_log()), STARTED + SHUT_DOWN)
 
     def test_window_carries_the_game_icon(self):
         with Xvfb() as x, GameDir() as game:
@@ -149,20 +203,70 @@ class KorTest(unittest.TestCase):
         self.assertEqual(icon[25][15], 0x2F5FBF)
         self.assertEqual(icon[10][16], 0xB02A2A)
 
-    def test_missing_datafile_ends_the_start(self):
+    def test_refused_graphics_mode_or_sound_device_ends_the_start(self):
+        # [misc] fullscreen chooses the driver asked for; the refused graphics
+        # mode writes no log line, the refused sound device its own after the box.
+        datafiles_loaded = STARTED.split("*** Fim")[0]
+        starting_sound = STARTED.split("OK\n- Sound")[0]
+        windowed = "Unable to set any graphic mode\nrefused driver %d at 640x480\n" % GFX_AUTODETECT_WINDOWED
+        full_screen = "Unable to set any graphic mode\nrefused driver %d at 640x480\n" % GFX_AUTODETECT
         cases = [
-            ("data/images.dat", "   data/images.dat: ERROR!!!\n"),
-            ("data/fonts.dat", "   data/images.dat: OK\n   data/fonts.dat: ERROR!!!\n"),
-            ("data/tiles.dat", "   data/images.dat: OK\n   data/fonts.dat: OK\n   data/tiles.dat: ERROR!!!\n"),
-            ("data/music.dat", STARTED.split("   data/music.dat")[0] + "   data/music.dat: ERROR!!!\n"),
+            (GFX_MODE_REFUSED, "", windowed, datafiles_loaded, datafiles_loaded),
+            (GFX_MODE_REFUSED, "fullscreen = 0\n", windowed, datafiles_loaded, datafiles_loaded),
+            (GFX_MODE_REFUSED, "fullscreen = 1\n", full_screen, datafiles_loaded, datafiles_loaded),
+            (GFX_MODE_REFUSED, "fullscreen = -1\n", full_screen, datafiles_loaded, datafiles_loaded),
+            (GFX_MODE_REFUSED, "fullscreen = 7\n", full_screen, datafiles_loaded, datafiles_loaded),
+            (SOUND_REFUSED, "", "Error initialising sound\nrefused sound device\n", starting_sound,
+             starting_sound + "ERROR! Unable to initialize sound!!\n"),
         ]
-        for missing, lines in cases:
-            with self.subTest(missing=missing), Xvfb() as x, GameDir() as game:
-                game.remove(missing)
+        for library, setting, message, at_message, logged in cases:
+            with self.subTest(library=os.path.basename(library), setting=setting), Xvfb() as x, \
+                    GameDir() as game:
+                game.write("Kor.ini", "[misc]\nskipintro = 1\n" + setting)
+                kor = x.start(KOR, cwd=game, env={"LD_PRELOAD": library})
+                self.assertEqual(kor.wait_message(), message)
+                self.assertEqual(body_of(kor.read_log()), at_message)
+                if library == SOUND_REFUSED:
+                    kor.wait_window("Korvath", timeout=1)  # the graphics mode stays
+                kor.answer_message()
+                self.assertEqual(kor.wait_exit(), 0)
+                self.assertEqual(body_of(kor.read_log()), logged + COULD_NOT_INIT + SHUT_DOWN)
+
+    def test_missing_or_wrong_datafile_ends_the_start(self):
+        # A datafile that loads but lacks an object kor uses at a position, or
+        # holds one of another type there, is refused like a missing one.
+        images_failed = "   data/images.dat: ERROR!!!\n"
+        fonts_failed = "   data/images.dat: OK\n   data/fonts.dat: ERROR!!!\n"
+        tiles_failed = "   data/images.dat: OK\n   data/fonts.dat: OK\n   data/tiles.dat: ERROR!!!\n"
+        music_failed = STARTED.split("   data/music.dat")[0] + "   data/music.dat: ERROR!!!\n"
+        cases = [
+            ("missing", "data/images.dat", lambda g: g.remove("data/images.dat"), images_failed),
+            ("missing", "data/fonts.dat", lambda g: g.remove("data/fonts.dat"), fonts_failed),
+            ("missing", "data/tiles.dat", lambda g: g.remove("data/tiles.dat"), tiles_failed),
+            ("missing", "data/music.dat", lambda g: g.remove("data/music.dat"), music_failed),
+            ("no title picture", "data/images.dat",
+             lambda g: write_datafile(g, "data/images.dat", "palette", "palette", "bitmap", "bitmap", "bitmap"),
+             images_failed),
+            ("a bitmap for the title palette", "data/images.dat",
+             lambda g: write_datafile(g, "data/images.dat", *["palette"] + ["bitmap"] * 5), images_failed),
+            ("tiles.dat copied over it", "data/fonts.dat",
+             lambda g: g.write("data/fonts.dat", g.read_bytes("data/tiles.dat")), fonts_failed),
+            ("cut short", "data/fonts.dat",
+             lambda g: g.write("data/fonts.dat", g.read_bytes("data/fonts.dat")[:100]), fonts_failed),
+            ("fonts.dat copied over it", "data/tiles.dat",
+             lambda g: g.write("data/tiles.dat", g.read_bytes("data/fonts.dat")), tiles_failed),
+            ("no tile sheet", "data/tiles.dat",
+             lambda g: write_datafile(g, "data/tiles.dat", *["palette"] + ["bitmap"] * 4), tiles_failed),
+            ("no MIDI song at 1", "data/music.dat",
+             lambda g: write_datafile(g, "data/music.dat", "midi", "data", "midi"), music_failed),
+        ]
+        for what, name, damage, lines in cases:
+            with self.subTest(name=name, what=what), Xvfb() as x, GameDir() as game:
+                damage(game)
                 game.write("Kor.ini", "[misc]\nskipintro = 1\n")
                 kor = x.start(KOR, cwd=game)
                 text = kor.wait_message()
-                self.assertEqual(text, "Missing datafile!!\nError loading '%s'\n" % missing)
+                self.assertEqual(text, "Missing datafile!!\nError loading '%s'\n" % name)
                 self.assertEqual(body_of(kor.read_log()), lines)
                 self.assertTrue(kor.running)
                 kor.answer_message()

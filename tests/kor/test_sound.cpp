@@ -82,6 +82,28 @@ TEST(SoundTest, MissingMusicDatafileFailsBeforeTheSoundDevice) {
     EXPECT_EQ(result, -1);
 }
 
+// A music datafile that does not hold a MIDI song at position 1 is refused
+// like a missing one, and the sound device is not started.
+TEST(SoundTest, MusicDatafileWithoutTheTitleSongIsRefused) {
+    ensure_allegro();
+    Bytes plain = {1, 2, 3, 4};
+    struct Case {
+        const char *what;
+        std::vector<DatObject> objects;
+    } cases[] = {
+        {"only one object", {{DAT_MIDI, "TITLE", one_note_song()}}},
+        {"no MIDI song at 1", {{DAT_MIDI, "TITLE", one_note_song()}, {DAT_DATA, "NOTES", plain}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        ASSERT_EQ(write_datafile("data/music.dat", c.objects), 0);
+        int result = 0;
+        EXPECT_EQ(init_log("", &result), "* Loading sound datafiles..\n   data/music.dat: ERROR!!!\n");
+        EXPECT_EQ(result, -1);
+    }
+}
+
 // The library's player is replaced in this test program by a recorder (the
 // program's own definition is linked before the library's), so a song can be
 // "played" without a timer or sound card.

@@ -31,6 +31,22 @@ inline int cell_colour(BITMAP *bmp, int x, int y) {
     return c;
 }
 
+// Number of pixels that differ between two bitmaps of the same size.
+inline int differing_pixels(BITMAP *a, BITMAP *b) {
+    int n = 0;
+    for (int y = 0; y < a->h; y++)
+        for (int x = 0; x < a->w; x++)
+            n += getpixel(a, x, y) != getpixel(b, x, y);
+    return n;
+}
+
+// A copy of `bmp`.
+inline BITMAP *copy_of(BITMAP *bmp) {
+    BITMAP *c = create_bitmap(bmp->w, bmp->h);
+    blit(bmp, c, 0, 0, 0, 0, bmp->w, bmp->h);
+    return c;
+}
+
 inline void paint_picture(BITMAP *sheet, int num, int colour) {
     int c[2];
     get_gif_coords(num, c);

@@ -200,9 +200,11 @@ class KornetTest(unittest.TestCase):
     def test_missing_data_ends_with_message_and_code_1(self):
         # An uncompressed datafile holding no objects: it loads, but has no font 3.
         no_objects = b"slh.ALL." + bytes(4)
+        cut_short = self.game.read_bytes("data/fonts.dat")[:100]
         cases = [
             ("data/fonts.dat", None, "Could not load font datafile!"),
             ("data/fonts.dat", no_objects, "Could not load font datafile!"),
+            ("data/fonts.dat", cut_short, "Could not load font datafile!"),
             ("data/fonts.dat", "data/tiles.dat", "Could not load font datafile!"),  # object 3 a bitmap
             ("data/images/menu.pcx", None, "Error loading menu background!"),
             ("data/midi/menu.mid", None, "Error loading menu music!"),

@@ -4,6 +4,7 @@
 
 #include "display.h"
 #include "early_support.h"
+#include "frame.h"
 
 namespace {
 
@@ -96,6 +97,59 @@ TEST_F(EarlyDrawTest, NumbersOffTheSheetDrawNothing) {
         EXPECT_EQ(100, getpixel(gamearea, 16 * i + 8, 24)) << nums[i];
         EXPECT_EQ(100, getpixel(gamearea, 16 * i + 8, 40)) << nums[i];
     }
+}
+
+// Whole frames: a stand-in graphics driver gives the screen the editor's size,
+// so that the map's draw copies the back buffer into the memory screen.
+class EarlyFrameTest : public EarlyDrawTest {
+protected:
+    void SetUp() override {
+        EarlyDrawTest::SetUp();
+        memset(&driver, 0, sizeof driver);
+        driver.name = driver.desc = driver.ascii_name = "memory";
+        driver.w = EARLY_SCREEN_W;
+        driver.h = EARLY_SCREEN_H;
+        gfx_driver = &driver;
+        clear_to_color(screen, 1);
+        for (int x = 0; x < VIEW_COLS; x++)
+            map.tile[x][VIEW_ROWS - 1].num = 45;  // the view's bottom row: a colour the palette's first row lacks
+    }
+    void TearDown() override {
+        gfx_driver = nullptr;
+        EarlyDrawTest::TearDown();
+    }
+
+    // Pixels of the palette's place (5, 394) .. (515, 428) on the screen that
+    // differ from the view where the view lies over it and elsewhere from
+    // `palette` (the sheet, or nothing: the background colour 1).
+    int wrong_pixels(bool palette) {
+        int wrong = 0;
+        for (int y = 394; y < 394 + ground->h; y++)
+            for (int x = 5; x < 5 + ground->w; x++) {
+                bool view = x >= 18 && x <= 385 && y <= 401;
+                int want = view ? getpixel(gamearea, x - 18, y - 18) : palette ? getpixel(ground, x - 5, y - 394) : 1;
+                wrong += getpixel(screen, x, y) != want;
+            }
+        return wrong;
+    }
+    GFX_DRIVER driver;
+};
+
+// The palette is drawn after the frame has gone out: the first frame has none,
+// and every frame shows the view over the palette's top 8 rows for x 18..385.
+TEST_F(EarlyFrameTest, PaletteShowsFromTheSecondFrameUnderTheViewsBottomRows) {
+    draw_all();
+    EXPECT_EQ(0, wrong_pixels(false)) << "first frame";
+    EXPECT_EQ(145, getpixel(screen, 100, 398));
+    for (int frame = 2; frame <= 3; frame++) {
+        draw_all();
+        EXPECT_EQ(0, wrong_pixels(true)) << "frame " << frame;
+    }
+    EXPECT_EQ(145, getpixel(screen, 18, 394));   // the view's bottom rows ...
+    EXPECT_EQ(145, getpixel(screen, 385, 401));
+    EXPECT_EQ(100, getpixel(screen, 17, 395));   // ... not left of them ...
+    EXPECT_EQ(122, getpixel(screen, 386, 395));  // ... nor right of them
+    EXPECT_EQ(101, getpixel(screen, 30, 402));   // nor below
 }
 
 }  // namespace

@@ -159,11 +159,21 @@ INSTANTIATE_TEST_SUITE_P(
         ObjectsCase{"cut_header", cat({record(1, 1, {A}), words({2, 2})}), {{1, 1, 1}}}),
     [](const ::testing::TestParamInfo<ObjectsCase> &info) { return std::string(info.param.name); });
 
-TEST_F(EarlyMapTest, ObjectsFileThatIsNotPackedGivesNoObjects) {
-    write_plain(OBJECTS_FILE, "plain text, not a packed file");
-    ASSERT_EQ(0, map.load());
+class UnreadableObjectsFiles : public EarlyMapTest, public ::testing::WithParamInterface<Unreadable> {};
+
+// An objects file that exists but cannot be read is refused, so that the
+// editor does not start and its save does not replace the file.
+TEST_P(UnreadableObjectsFiles, AreRefused) {
+    if (const char *why = unreadable_skip_reason(GetParam()))
+        GTEST_SKIP() << why;
+    write_unreadable(OBJECTS_FILE, GetParam(), record(1, 1, {A}));
+    EXPECT_EQ(-1, map.load());
     EXPECT_TRUE(filled_cells().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(EarlyMap, UnreadableObjectsFiles,
+                         ::testing::ValuesIn(UNREADABLE_WAYS),
+                         [](const ::testing::TestParamInfo<Unreadable> &info) { return unreadable_name(info.param); });
 
 TEST_F(EarlyMapTest, MissingFilesGiveAnEmptyMap) {
     map.tile[10][20] = Tile{3, 4};

@@ -12,6 +12,7 @@ import subprocess
 import time
 import unittest
 
+from datafiles import write_datafile
 from harness import GameDir, Xvfb
 
 BUILD = os.environ["KOR_BUILD_DIR"]
@@ -222,6 +223,11 @@ class PlotwrightEarlyTest(unittest.TestCase):
             for cx in range(23):
                 for cy in range(24):
                     self.assertEqual(ground, view_crop(img, (cx, cy), 12), (cx, cy))
+            # The view lies over the palette's top 8 rows (y 394 to 401) for x 18 to 385:
+            # there the screen shows the view's ground as in its top cells, while right
+            # of x 385 those rows show the palette.
+            self.assertEqual(img.crop(18, 26, 368, 8), img.crop(18, 394, 368, 8))
+            self.assertEqual(0, img.count(img.pixel(*BACKGROUND_POINT), 386, 394, 130, 8))
             # With the origin moved above row 0, a press addresses a cell outside the
             # map: nothing is painted and no status text is shown.
             self.press(ed, palette_point(BRUSH))
@@ -255,20 +261,41 @@ class PlotwrightEarlyTest(unittest.TestCase):
                 self.assertEqual("Damaged map file!!\nCould not read 'data/map/map1.map'\n",
                                  ed.wait_message())
                 ed.answer_message()
-                self.assertEqual(0, ed.wait_exit())
+                self.assertEqual(1, ed.wait_exit())
                 self.assertEqual(before, [game.read_bytes(rel) for rel in MAP_FILES])
                 for rel in MAP_FILES:
                     self.assertFalse(game.exists(rel + ".tmp"))
 
-    def test_missing_datafile_ends_without_touching_the_map_files(self):
-        with Xvfb() as x, GameDir(EARLY_SAMPLE) as game:
-            game.remove("data/fonts.dat")
-            before = [game.read_bytes(rel) for rel in MAP_FILES]
-            ed = x.start(EDITOR, cwd=game)
-            self.assertEqual("Missing datafile!!\nError loading 'data/fonts.dat'\n", ed.wait_message())
-            ed.answer_message()
-            self.assertEqual(0, ed.wait_exit())
-            self.assertEqual(before, [game.read_bytes(rel) for rel in MAP_FILES])
+    def test_missing_or_wrong_datafile_ends_without_touching_the_map_files(self):
+        # A datafile that lacks what the editor uses at a position, or holds another
+        # type there, is refused like a missing one. It uses nothing of
+        # "data/images.dat" and nothing at position 3 of "data/tiles.dat".
+        cases = [
+            ("missing", "data/fonts.dat", lambda g: g.remove("data/fonts.dat")),
+            ("fonts.dat copied over tiles.dat", "data/tiles.dat",
+             lambda g: g.write("data/tiles.dat", g.read_bytes("data/fonts.dat"))),
+            ("no tile sheet", "data/tiles.dat",
+             lambda g: write_datafile(g, "data/tiles.dat", *["palette"] + ["bitmap"] * 4)),
+            ("a bitmap for the font", "data/fonts.dat", lambda g: write_datafile(g, "data/fonts.dat", "bitmap")),
+            ("fonts.dat cut short", "data/fonts.dat",
+             lambda g: g.write("data/fonts.dat", g.read_bytes("data/fonts.dat")[:100])),
+            ("a font at the unused position 3", None,
+             lambda g: write_datafile(g, "data/tiles.dat", "palette", "bitmap", "bitmap", "font", "bitmap", "bitmap")),
+            ("images.dat of one data object", None, lambda g: write_datafile(g, "data/images.dat", "data")),
+        ]
+        for what, refused, damage in cases:
+            with self.subTest(what), Xvfb() as x, GameDir(EARLY_SAMPLE) as game:
+                damage(game)
+                before = [game.read_bytes(rel) for rel in MAP_FILES]
+                if refused:
+                    ed = x.start(EDITOR, cwd=game)
+                    self.assertEqual("Missing datafile!!\nError loading '%s'\n" % refused, ed.wait_message())
+                    ed.answer_message()
+                    self.assertEqual(1, ed.wait_exit())
+                    self.assertEqual(before, [game.read_bytes(rel) for rel in MAP_FILES])
+                else:
+                    self.end_with_escape(self.start_editor(x, game))
+                self.assertFalse(game.exists("kor.log"), "the editor opens no log")
 
 
 if __name__ == "__main__":

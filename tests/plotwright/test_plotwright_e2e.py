@@ -7,10 +7,15 @@ Screenshots are kept in $KOR_BUILD_DIR/plotwright-e2e/ for a look by eye.
 
 import os
 import subprocess
+import sys
 import time
 import unittest
 
+from datafiles import write_datafile
 from harness import GameDir, Xvfb
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "kor"))
+from kor_screens import enter_game  # noqa: E402
 
 BUILD = os.environ["KOR_BUILD_DIR"]
 SAMPLE = os.environ["KOR_SAMPLE_DIR"]
@@ -66,6 +71,11 @@ def other_than(candidates, taken):
 def save_shot(img, name):
     os.makedirs(SHOTS, exist_ok=True)
     img.save(os.path.join(SHOTS, name))
+
+
+def log_body(log):
+    """The log without its first line, the start time."""
+    return log.split("\n", 1)[1]
 
 
 class PlotwrightTest(unittest.TestCase):
@@ -124,9 +134,7 @@ class PlotwrightTest(unittest.TestCase):
         game.write("Kor.ini", "[misc]\nskipintro = 1\n")
         kor = x.start(KOR, cwd=game)
         kor.wait_window("Korvath")
-        kor.mouse_move(630, 470)
-        kor.stable_screenshot()  # the title, waiting for ENTER
-        kor.key("Return")
+        enter_game(kor)  # ENTER only once the title is shown: a press during its black pause is lost
         want = [cell_crop(editor_shot, c) for c in cells]
         deadline = time.time() + 15
         while True:
@@ -171,6 +179,46 @@ class PlotwrightTest(unittest.TestCase):
                 self.assertEqual([game.read_bytes(f) for f in MAP_FILES], old)
                 self.assertEqual([os.stat(game.file(f)).st_mtime_ns for f in MAP_FILES], stamps)
                 self.assertEqual(sorted(os.listdir(game.file("data/map"))), ["map1.map", "map1.obj"])
+
+    def test_datafile_without_what_the_editor_uses_is_refused(self):
+        # Refused like a missing datafile: its log line ends in "ERROR!!!", the box
+        # names it, and the editor ends with 0 without touching the map files.
+        # "data/images.dat" is loaded, but the editor uses nothing of it.
+        images_ok, fonts_ok = "   data/images.dat: OK\n", "   data/fonts.dat: OK\n"
+        cases = [
+            ("fonts.dat copied over tiles.dat", "data/tiles.dat",
+             lambda g: g.write("data/tiles.dat", g.read_bytes("data/fonts.dat")),
+             images_ok + fonts_ok + "   data/tiles.dat: ERROR!!!\n"),
+            ("tiles.dat with no tile sheet", "data/tiles.dat",
+             lambda g: write_datafile(g, "data/tiles.dat", *["palette"] + ["bitmap"] * 4),
+             images_ok + fonts_ok + "   data/tiles.dat: ERROR!!!\n"),
+            ("a palette for the font", "data/fonts.dat",
+             lambda g: write_datafile(g, "data/fonts.dat", "palette", "font"),
+             images_ok + "   data/fonts.dat: ERROR!!!\n"),
+            ("fonts.dat cut short", "data/fonts.dat",
+             lambda g: g.write("data/fonts.dat", g.read_bytes("data/fonts.dat")[:100]),
+             images_ok + "   data/fonts.dat: ERROR!!!\n"),
+            ("images.dat of one data object", None,
+             lambda g: write_datafile(g, "data/images.dat", "data"),
+             images_ok + fonts_ok + "   data/tiles.dat: OK\n"),
+        ]
+        for what, refused, damage, lines in cases:
+            with self.subTest(what), Xvfb() as x, GameDir() as game:
+                damage(game)
+                old = [game.read_bytes(f) for f in MAP_FILES]
+                ed = x.start(PLOTWRIGHT, cwd=game)
+                if refused:
+                    self.assertEqual(ed.wait_message(), "Missing datafile!!\nError loading '%s'\n" % refused)
+                    ed.answer_message()
+                    self.assertEqual(ed.wait_exit(), 0)
+                    self.assertEqual(log_body(ed.read_log()), lines)
+                    self.assertEqual([game.read_bytes(f) for f in MAP_FILES], old)
+                else:
+                    ed.wait_window("Kor Map Editor")
+                    ed.key("Escape")
+                    self.assertEqual(ed.wait_exit(), 0)
+                    log = log_body(ed.read_log())
+                    self.assertTrue(log.startswith(lines), log)
 
 
 if __name__ == "__main__":

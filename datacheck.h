@@ -1,0 +1,18 @@
+// The check of a datafile's whole structure before the library's loader sees it.
+//
+// The library's load_datafile trusts every size and count inside the file: a
+// datafile cut short or otherwise damaged crashes it. The check walks the
+// file's unpacked content with bounded reads and passes only what the loader
+// can load safely, so a damaged datafile is refused like a missing one.
+#ifndef DATACHECK_H
+#define DATACHECK_H
+
+// The most unpacked bytes of a datafile the check reads: a datafile whose
+// objects reach beyond them is refused.
+const long DATAFILE_MAX_BYTES = 64L << 20;
+
+// 0 when load_datafile can load the file safely, -1 when it is missing,
+// unreadable, damaged or too large.
+int datafile_sound(const char *filename);
+
+#endif

@@ -1,0 +1,321 @@
+// The datafile check: the sample datafiles pass, cut-short and damaged ones are
+// refused, and whatever it passes the library's loader loads.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "datacheck.h"
+#include "datafile_fixture.h"
+#include "test_support.h"
+
+namespace {
+
+const char *const DATAFILES[] = {"data/images.dat", "data/fonts.dat", "data/tiles.dat", "data/music.dat"};
+
+std::string sample_root;
+
+// The sample game folders the maker writes, made once for the whole suite.
+class DatafileCheck : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ensure_allegro();
+        char tmpl[] = "/tmp/kordatacheck.XXXXXX";
+        sample_root = mkdtemp(tmpl);
+        std::string maker = std::string(MAKE_SAMPLE_DATA) + " ";
+        std::string quiet = " >/dev/null 2>&1";
+        ASSERT_EQ(0, system((maker + sample_root + "/game" + quiet).c_str()));
+        ASSERT_EQ(0, system((maker + "--early " + sample_root + "/early" + quiet).c_str()));
+    }
+    static void TearDownTestSuite() {
+        std::string cmd = "rm -rf '" + sample_root + "'";
+        if (system(cmd.c_str()) != 0) {}
+    }
+    static std::string sample(const char *folder, const char *file) { return sample_root + "/" + folder + "/" + file; }
+
+    TempFolder folder_;
+};
+
+// True when the library loads the file (and it is released again).
+bool loads(const char *name) {
+    DATAFILE *dat = load_datafile(name);
+    if (dat)
+        unload_datafile(dat);
+    return dat != nullptr;
+}
+
+// Writes `content` as an unpacked datafile "check.dat" and checks it.
+int check_unpacked(const Bytes &content) {
+    FILE *f = fopen("check.dat", "wb");
+    if (!f)
+        abort();
+    fwrite("slh.", 1, 4, f);
+    if (!content.empty())
+        fwrite(content.data(), 1, content.size(), f);
+    fclose(f);
+    return datafile_sound("check.dat");
+}
+
+TEST_F(DatafileCheck, SampleDatafilesPassAndLoad) {
+    for (const char *folder : {"game", "early"}) {
+        for (const char *file : DATAFILES) {
+            std::string path = sample(folder, file);
+            EXPECT_EQ(0, datafile_sound(path.c_str())) << path;
+            EXPECT_TRUE(loads(path.c_str())) << path;
+        }
+    }
+}
+
+TEST_F(DatafileCheck, PackStreamGivesWhatTheLibraryUnpacks) {
+    // The loader reads what pack_fopen "rp" unpacks: the check must read the same
+    // bytes, whole and in every cut of a packed file.
+    std::vector<unsigned char> ours, library;
+    for (const char *file : DATAFILES) {
+        std::string path = sample("game", file);
+        ASSERT_TRUE(stream_content(path.c_str(), ours)) << file;
+        ASSERT_EQ(0, pack_read_all(path.c_str(), library));
+        EXPECT_TRUE(ours == library) << file;
+    }
+    std::string packed = read_plain(sample("game", "data/fonts.dat").c_str());
+    std::vector<size_t> differ;
+    for (size_t n = 4; n <= packed.size(); n++) {
+        write_plain("cut.dat", packed.substr(0, n));
+        ASSERT_TRUE(stream_content("cut.dat", ours)) << n;
+        ASSERT_EQ(0, pack_read_all("cut.dat", library)) << n;
+        if (ours != library)
+            differ.push_back(n);
+    }
+    EXPECT_EQ(std::vector<size_t>{}, differ) << "cuts of the packed fonts.dat read differently";
+}
+
+TEST_F(DatafileCheck, PackStreamRefusesACopyOfAnUnsetRingByte) {
+    // The library leaves the ring's last 18 bytes (4078 on) unset until written.
+    struct {
+        const char *what;
+        std::string stream;  // after the packed magic
+        bool given;
+        std::string content;
+    } cases[] = {
+        {"a copy from the zeros the ring starts with", std::string("\x00\x00\x00", 3), true, std::string(3, '\0')},
+        {"a run of the zero before the first written byte", std::string("\x00\xED\xF0", 3), true, std::string(3, '\0')},
+        {"a copy from an unset byte", std::string("\x00\xEE\xF0", 3), false, ""},
+        {"a copy from the last ring byte", std::string("\x00\xFF\xF0", 3), false, ""},
+        {"a run of a written byte", std::string("\x01" "A\xEE\xF0", 4), true, "AAAA"},
+        {"a copy of bytes written before and by itself", std::string("\x03" "AB\xEE\xF0", 5), true, "ABABA"},
+        {"a literal, then a copy from the byte after it", std::string("\x01" "A\xEF\xF0", 4), false, ""},
+    };
+    std::vector<unsigned char> ours, library;
+    for (auto &c : cases) {
+        write_plain("packed.dat", "slh!" + c.stream);
+        EXPECT_EQ(c.given, stream_content("packed.dat", ours)) << c.what;
+        if (c.given) {
+            EXPECT_EQ(c.content, std::string(ours.begin(), ours.end())) << c.what;
+            ASSERT_EQ(0, pack_read_all("packed.dat", library));
+            EXPECT_TRUE(ours == library) << c.what;
+        }
+    }
+}
+
+// Every length up to 300 bytes, then a spread up to the whole.
+std::vector<size_t> cut_lengths(size_t whole) {
+    std::vector<size_t> cuts;
+    for (size_t n = 0; n < whole; n += n < 300 ? 1 : 1 + whole / 150)
+        cuts.push_back(n);
+    cuts.push_back(whole - 1);
+    return cuts;
+}
+
+TEST_F(DatafileCheck, CutShortIsRefused) {
+    // No part of a sample datafile is a whole datafile: every cut is refused,
+    // whether the packed file or its unpacked content is cut.
+    for (const char *file : {"data/fonts.dat", "data/tiles.dat", "data/music.dat"}) {
+        std::string packed = read_plain(sample("game", file).c_str());
+        std::vector<unsigned char> content;
+        ASSERT_EQ(0, pack_read_all(sample("game", file).c_str(), content));
+        std::vector<size_t> passed;
+        for (size_t n : cut_lengths(packed.size())) {
+            write_plain("cut.dat", packed.substr(0, n));
+            if (datafile_sound("cut.dat") == 0)
+                passed.push_back(n);
+        }
+        EXPECT_EQ(std::vector<size_t>{}, passed) << file << " packed, cut at these lengths";
+        passed.clear();
+        for (size_t n : cut_lengths(content.size())) {
+            if (check_unpacked(Bytes(content.begin(), content.begin() + n)) == 0)
+                passed.push_back(n);
+        }
+        EXPECT_EQ(std::vector<size_t>{}, passed) << file << " unpacked, cut at these lengths";
+    }
+}
+
+TEST_F(DatafileCheck, ObjectsOfEveryKindPassAndLoadAtBothDepths) {
+    // kor and the editors load at 8 bits a pixel, kornet at the desktop's depth.
+    const std::vector<DatObject> objects = every_kind();
+    for (int depth : {8, 32}) {
+        set_color_depth(depth);
+        ASSERT_EQ(0, check_unpacked(datafile_bytes(objects))) << depth;
+        DATAFILE *dat = load_datafile("check.dat");
+        ASSERT_NE(nullptr, dat) << depth;
+        for (size_t i = 0; i < objects.size(); i++)
+            EXPECT_EQ(objects[i].type, dat[i].type) << objects[i].name;
+        EXPECT_EQ(DAT_END, dat[objects.size()].type);
+        unload_datafile(dat);
+    }
+    set_color_depth(8);
+}
+
+// An object with its type and both size fields as given, without properties.
+Bytes raw_object(int32_t type, int32_t stored, int32_t size, const Bytes &data) {
+    Bytes b;
+    put_be32(b, type);
+    put_be32(b, stored);
+    put_be32(b, size);
+    put_bytes(b, data);
+    return b;
+}
+
+Bytes object(int32_t type, const Bytes &data) {
+    return raw_object(type, (int32_t)data.size(), (int32_t)data.size(), data);
+}
+
+// A datafile of `count` announced objects and the bytes that follow.
+Bytes datafile_raw(int32_t count, const Bytes &objects) {
+    Bytes b;
+    put_be32(b, DAT_MAGIC);
+    put_be32(b, count);
+    put_bytes(b, objects);
+    return b;
+}
+
+Bytes one(int32_t type, const Bytes &data) {
+    return datafile_raw(1, object(type, data));
+}
+
+Bytes without_last_byte(Bytes b) {
+    b.pop_back();
+    return b;
+}
+
+// A mono range of `first`..`last` holding one 8 x 8 glyph, whatever it announces.
+Bytes range_head(int32_t first, int32_t last) {
+    Bytes b;
+    put_u8(b, 1);
+    put_be32(b, first);
+    put_be32(b, last);
+    put_be16(b, 8);
+    put_be16(b, 8);
+    b.resize(b.size() + 8, 1);
+    return b;
+}
+
+// Datafiles nested `depth` deep, the innermost holding one data object.
+Bytes nested(int depth) {
+    std::vector<DatObject> inner = {{DAT_DATA, "DATA", Bytes{1}}};
+    for (int i = 0; i < depth; i++)
+        inner = {{DAT_FILE, "NESTED", dat_file_data(inner)}};
+    return datafile_bytes(inner);
+}
+
+TEST_F(DatafileCheck, DamagedStructureIsRefusedSoundEdgesPass) {
+    Bytes prop;
+    put_be32(prop, DAT_PROPERTY);
+    put_be32(prop, DAT_NAME);
+    Bytes negative_prop = prop, long_prop = prop, end_prop;
+    put_be32(negative_prop, -1);
+    put_be32(long_prop, 100);
+    put_bytes(long_prop, {'N', 'A', 'M', 'E'});
+    put_be32(end_prop, DAT_PROPERTY);
+    put_be32(end_prop, DAT_END);
+    put_be32(end_prop, 1);
+    put_bytes(end_prop, {'X'});
+    put_bytes(end_prop, object(DAT_DATA, {1}));
+    Bytes never_ends = dat_file_data({{DAT_DATA, "INNER", Bytes{1}}});
+    never_ends[3] = 2;  // two objects announced, one held
+    Bytes magic_only;
+    put_be32(magic_only, DAT_MAGIC);
+    Bytes old_magic = datafile_bytes({});
+    old_magic[0] = old_magic[1] = old_magic[2] = old_magic[3] = 0;
+    Bytes trailing = datafile_bytes({{DAT_DATA, "DATA", Bytes{1}}});
+    put_bytes(trailing, Bytes(40, 0xEE));
+    struct {
+        const char *what;
+        Bytes content;
+        int expected;
+    } cases[] = {
+        // the datafile and its chunks
+        {"the magic alone", magic_only, -1},
+        {"another magic", old_magic, -1},
+        {"more objects announced than held", datafile_raw(2, object(DAT_DATA, {1})), -1},
+        {"a negative object count", datafile_raw(-1, {}), -1},
+        {"chunk size beyond the file", datafile_raw(1, raw_object(DAT_DATA, 100, 100, {1, 2})), -1},
+        {"a negative chunk size (compressed on its own)", datafile_raw(1, raw_object(DAT_DATA, 2, -8, {1, 2})), -1},
+        {"stored and data sizes differ", datafile_raw(1, raw_object(DAT_DATA, 1, 2, {1, 2})), -1},
+        {"a negative property size", datafile_raw(1, negative_prop), -1},
+        {"a property beyond the file", datafile_raw(1, long_prop), -1},
+        {"a property of the end marker's id", datafile_raw(1, end_prop), -1},
+        {"an object of the end marker's type", one(DAT_END, {1}), -1},
+        {"a nested datafile that never ends", one(DAT_FILE, never_ends), -1},
+        {"datafiles nested 17 deep", nested(17), -1},
+        // bitmaps and sprites
+        {"a huge bitmap width", one(DAT_BITMAP, bitmap_bytes(8, 65535, 1, 16)), -1},
+        {"a bitmap one byte short", one(DAT_BITMAP, bitmap_bytes(8, 5, 3, 14)), -1},
+        {"a 16-bit bitmap one byte short", one(DAT_BITMAP, bitmap_bytes(16, 5, 3, 29)), -1},
+        {"an RGBA bitmap one byte short", one(DAT_BITMAP, bitmap_bytes(-32, 5, 3, 59)), -1},
+        {"a bitmap of 4 bits a pixel", one(DAT_BITMAP, bitmap_bytes(4, 2, 2, 16)), -1},
+        {"a compiled sprite one byte short", one(DAT_C_SPRITE, bitmap_bytes(8, 4, 2, 7)), -1},
+        {"a mode-X sprite one byte short", one(DAT_XC_SPRITE, bitmap_bytes(8, 4, 2, 7)), -1},
+        {"an RLE sprite of 16 bits", one(DAT_RLE_SPRITE, rle_bytes(16, 1, 1, Bytes(8, 0))), -1},
+        {"RLE runs wider than the sprite", one(DAT_RLE_SPRITE, rle_bytes(8, 2, 1, signed_bytes({3, 1, 1, 1, 0}))), -1},
+        {"an RLE row without its end", one(DAT_RLE_SPRITE, rle_bytes(8, 2, 2, signed_bytes({2, 1, 1, 0, -2}))), -1},
+        {"RLE runs beyond the chunk", one(DAT_RLE_SPRITE, without_last_byte(rle_bytes(8, 2, 1, {2, 1, 1, 0}))), -1},
+        // fonts
+        {"a font range count beyond the chunk", one(DAT_FONT, font_bytes({range_head(32, 0x7ffffff0)})), -1},
+        {"a font range ending before it starts", one(DAT_FONT, font_bytes({range_head(40, 39)})), -1},
+        {"a font range ending at the last character number",
+         one(DAT_FONT, font_bytes({range_head(0x7fffffff, 0x7fffffff)})), -1},
+        {"a font range of a negative character", one(DAT_FONT, font_bytes({font_range(1, -1, 0, 8, 8)})), -1},
+        {"a font without ranges", one(DAT_FONT, font_bytes({})), -1},
+        {"a font range of another glyph format", one(DAT_FONT, font_bytes({font_range(2, 32, 33, 2, 2)})), -1},
+        {"a font of mono and 8-bit ranges",  // empty glyphs: the same bytes either way
+         one(DAT_FONT, font_bytes({font_range(1, 32, 40, 8, 8), font_range(8, 200, 202, 0, 0)})), -1},
+        {"a glyph beyond the chunk", one(DAT_FONT, without_last_byte(font_bytes({font_range(8, 32, 33, 3, 3)}))), -1},
+        {"a glyph wider than the library's glyphs", one(DAT_FONT, font_bytes({font_range(1, 65, 65, 40000, 1)})), -1},
+        {"an old font one byte short", one(DAT_FONT, without_last_byte(old_font_bytes(8))), -1},
+        {"an old proportional font one byte short", one(DAT_FONT, without_last_byte(old_font_bytes(-1, 2, 2))), -1},
+        // samples, songs, palettes
+        {"a sample longer than its data", one(DAT_SAMPLE, sample_bytes(-16, 10, 39)), -1},
+        {"a negative sample length", one(DAT_SAMPLE, sample_bytes(8, -1, 0)), -1},
+        {"a sample of 12 bits", one(DAT_SAMPLE, sample_bytes(12, 4, 8)), -1},
+        {"a MIDI track beyond the chunk", one(DAT_MIDI, without_last_byte(one_note_song())), -1},
+        {"a negative MIDI track length", one(DAT_MIDI, [] { Bytes b = one_note_song(); b[2] = 0x80; return b; }()), -1},
+        {"a palette of 255 entries", one(DAT_PALETTE, Bytes(1020, 0)), -1},
+        // sound edges
+        {"no objects", datafile_bytes({}), 0},
+        {"bytes after the last object", trailing, 0},
+        {"datafiles nested 16 deep", nested(16), 0},
+        {"an object of no bytes", one(DAT_DATA, {}), 0},
+    };
+    for (auto &c : cases) {
+        EXPECT_EQ(c.expected, check_unpacked(c.content)) << c.what;
+        if (c.expected == 0) {
+            EXPECT_TRUE(loads("check.dat")) << c.what;
+        }
+    }
+}
+
+TEST_F(DatafileCheck, MissingUnreadableOrOverLargeFilesAreRefused) {
+    EXPECT_EQ(-1, datafile_sound("missing.dat"));
+    for (Unreadable how : UNREADABLE_WAYS) {
+        if (unreadable_skip_reason(how))
+            continue;
+        write_unreadable("spoiled.dat", how, datafile_bytes({{DAT_DATA, "DATA", Bytes{1}}}));
+        EXPECT_EQ(-1, datafile_sound("spoiled.dat")) << unreadable_name(how);
+    }
+    // Sound but beyond the bound on what a datafile may hold: its data a hole in the file.
+    Bytes head = datafile_raw(1, raw_object(DAT_DATA, DATAFILE_MAX_BYTES, DATAFILE_MAX_BYTES, {}));
+    check_unpacked(head);
+    ASSERT_EQ(0, truncate("check.dat", 4 + head.size() + DATAFILE_MAX_BYTES));
+    EXPECT_EQ(-1, datafile_sound("check.dat"));
+}
+
+}  // namespace

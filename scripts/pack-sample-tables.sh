@@ -27,7 +27,12 @@ datapress_pid=""
 cleanup() {
     # The library's own handler of SIGTERM can hang in its shutdown: end it with SIGKILL.
     [ -n "$datapress_pid" ] && kill -KILL "$datapress_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    # Xvfb is waited for: while it shuts down it may still remove its socket, which a
+    # server started next on the same display number would have taken over.
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -51,7 +56,9 @@ wait_for() {
 }
 
 # A private X server on the first free display; it writes the number once it accepts clients.
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# -noreset: without it the server resets whenever its last client leaves (each xdotool
+# search), and datapress, starting meanwhile, can find no display.
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 wait_for 10 "Xvfb" grep -q '[0-9]' "$work/display"
 export DISPLAY=":$(tr -dc 0-9 <"$work/display")"

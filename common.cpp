@@ -79,10 +79,12 @@ int pack_read_all(const char *filename, std::vector<unsigned char> &out, long ma
     PACKFILE *f = pack_fopen(filename, mode);
     if (!f)
         return -2;
-    // The buffer grows with what the file holds, so a large cap costs nothing.
+    // A cap of a few megabytes (the map file) is taken at once; without a cap, or
+    // with a large one, the buffer grows with what the file holds.
+    const long AT_ONCE = 8L << 20;
     long cap = max_bytes > 0 ? max_bytes : LONG_MAX, have = 0, want, got;
     do {
-        want = std::min(cap - have, std::max(have, 16384L));
+        want = have == 0 && cap <= AT_ONCE ? cap : std::min(cap - have, std::max(have, 16384L));
         out.resize(have + want);
         got = pack_fread(out.data() + have, want, f);
         have += got > 0 ? got : 0;

@@ -54,17 +54,19 @@ DATAFILE *data_load(const char *filename, const std::vector<int> &types) {
     return NULL;
 }
 
-int refuse_damaged_file(const char *filename) {
-    log_println("*** Damaged map file '%s'", filename);
+void tell_about_file(const char *log_format, const char *box_format, const char *filename) {
+    log_println(log_format, filename);
     set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-    allegro_message("Damaged map file!!\nCould not read '%s'", filename);
+    allegro_message(box_format, filename);
+}
+
+int refuse_damaged_file(const char *filename) {
+    tell_about_file("*** Damaged map file '%s'", "Damaged map file!!\nCould not read '%s'", filename);
     return -1;
 }
 
 void report_unsaved(const char *filename) {
-    log_println("*** Could not save '%s'", filename);
-    set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-    allegro_message("Could not save the map!!\nError writing '%s'\n", filename);
+    tell_about_file("*** Could not save '%s'", "Could not save the map!!\nError writing '%s'\n", filename);
 }
 
 void get_gif_coords(int num, int coords[2]) {

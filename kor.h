@@ -35,6 +35,10 @@ bool datafile_holds(const DATAFILE *dat, const std::vector<int> &types);
 // or does not hold it.
 DATAFILE *data_load(const char *filename, const std::vector<int> &types);
 
+// Writes the log line `log_format` and shows the message box `box_format`, in
+// text mode so that it is seen; each names `filename` (its one "%s").
+void tell_about_file(const char *log_format, const char *box_format, const char *filename);
+
 // Tells the log and the user (a message box, in text mode) that a world file
 // exists but cannot be read, so the program must not start on it. Returns -1.
 int refuse_damaged_file(const char *filename);

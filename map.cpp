@@ -24,9 +24,7 @@ static bool in_world(int32_t v) {
 // bytes) would be cut to one world by the editor's save: the editor refuses it,
 // while kor only reads the map files.
 static int32_t refuse_longer_map() {
-    log_println("*** Wrong map file '%s'", MAP_FILE);
-    set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-    allegro_message("Wrong map file!!\n'%s' is longer than one world\n", MAP_FILE);
+    tell_about_file("*** Wrong map file '%s'", "Wrong map file!!\n'%s' is longer than one world\n", MAP_FILE);
     return -1;
 }
 

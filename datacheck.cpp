@@ -24,7 +24,7 @@ const int MAX_NESTING = 16;
 // end of their chunk).
 const int OLD_FONT_GLYPHS = 224;
 
-// Glyph sizes must fit the library's 16-bit signed glyph fields.
+// The sizes of a mono glyph must fit the library's 16-bit signed glyph fields.
 const int MAX_GLYPH_SIDE = 32767;
 
 // A stretch of the content that no read may pass. A part split off a span is
@@ -133,49 +133,36 @@ bool rle_runs_sound(Span &runs, int w, int h) {
     return true;
 }
 
-// How the loader reads the runs of an RLE sprite deeper than 8 bits.
-struct DeepRuns {
-    int count_bytes;  // a count and an end marker: 2 bytes, 4 from 24 bits on
-    uint32_t end;     // the end marker of a row in the file
-    int pixel_bytes;  // a pixel in the file
-    int unit_bytes;   // a count, pixel or end marker where the loader writes it
-};
-
-bool deep_runs_of(int bits, DeepRuns &r) {
-    switch (bits) {
-    case 15: case 16: r = {2, MASK_COLOR_16, 2, 2}; return true;
-    case 24: case 32: r = {4, MASK_COLOR_32, 3, 4}; return true;
-    case -32: r = {4, MASK_COLOR_32, 4, 4}; return true;
-    default: return false;
-    }
-}
-
 // The runs of an RLE sprite deeper than 8 bits: per row, little-endian signed
 // counts (pixels that follow when not negative, pixels skipped when negative)
-// up to the end marker, never past the width. The loader writes every count,
-// pixel and end marker into a buffer of the announced size, which must be what
-// they fill. A 15-bit run as long as the 15-bit end marker's value would be
-// taken for the end of its row when drawn.
-bool deep_rle_runs_sound(Span &d, const DeepRuns &r, int bits, int w, int h, int32_t size) {
+// up to the end marker, never past the width. Counts and end markers take 2
+// bytes at 15 and 16 bits, 4 deeper, and so does every count, pixel and end
+// marker where the loader writes it: into a buffer of the announced size, which
+// must be what they fill. A 15-bit run as long as the 15-bit end marker's value
+// would be taken for the end of its row when drawn.
+bool deep_rle_runs_sound(Span &d, int bits, int w, int h, int32_t size) {
+    bool narrow = bits == 15 || bits == 16;
+    int unit_bytes = narrow ? 2 : 4;
+    uint32_t mask = narrow ? 0xffffu : 0xffffffffu, end = narrow ? MASK_COLOR_16 : MASK_COLOR_32;
     uint64_t units = 0;
     for (int y = 0; y < h; y++) {
         int64_t x = 0;
         int32_t c;
         for (;;) {
-            if (!get_le_count(d, r.count_bytes, c))
+            if (!get_le_count(d, unit_bytes, c))
                 return false;
             units++;
-            if (((uint32_t)c & (r.count_bytes == 2 ? 0xffffu : 0xffffffffu)) == r.end)
+            if (((uint32_t)c & mask) == end)
                 break;
             x += c < 0 ? -(int64_t)c : c;
             if (x > w || (bits == 15 && c == MASK_COLOR_15))
                 return false;
-            if (c > 0 && !take(d, (uint64_t)c * r.pixel_bytes))
+            if (c > 0 && !take(d, (uint64_t)c * pixel_bytes(bits)))
                 return false;
             units += c > 0 ? c : 0;
         }
     }
-    return units * r.unit_bytes == (uint64_t)size;
+    return units * unit_bytes == (uint64_t)size;
 }
 
 // RLE sprites: depth, width, height, data size, runs. 8-bit runs are copied as
@@ -184,34 +171,32 @@ bool rle_sprite_sound(Span &d) {
     int bits, w, h;
     int32_t size;
     Span runs;
-    DeepRuns deep;
     if (!get_s16(d, bits) || !get_u16(d, w) || !get_u16(d, h) || !get_s32(d, size) || size < 0)
         return false;
     if (bits == 8)
         return split(d, size, runs) && rle_runs_sound(runs, w, h) && take(runs, runs.left);
-    return deep_runs_of(bits, deep) && deep_rle_runs_sound(d, deep, bits, w, h, size);
+    return pixel_bytes(bits) && deep_rle_runs_sound(d, bits, w, h, size);
 }
 
 // One glyph of a font range: width, height, then its rows (a bit a pixel in a
 // mono range, `pixel_bytes` a pixel otherwise, 0 meaning mono).
 bool glyph_sound(Span &d, int pixel_bytes) {
     int w, h;
-    if (!get_u16(d, w) || !get_u16(d, h) || w > MAX_GLYPH_SIDE || h > MAX_GLYPH_SIDE)
+    if (!get_u16(d, w) || !get_u16(d, h))
         return false;
-    return take(d, pixel_bytes ? (uint64_t)w * h * pixel_bytes : (uint64_t)(w + 7) / 8 * h);
+    if (pixel_bytes)
+        return take(d, (uint64_t)w * h * pixel_bytes);
+    return w <= MAX_GLYPH_SIDE && h <= MAX_GLYPH_SIDE && take(d, (uint64_t)(w + 7) / 8 * h);
 }
 
-// Bytes a pixel of a font range's glyphs by the range's flag: 0 for a mono range
-// (1 or 255), -1 for a flag the loader cannot read glyphs of. A colour range's
-// flag is its depth, 0 the older flag of 8-bit ranges.
+// Bytes a pixel of a font range's glyphs by the range's flag: 0 for a mono
+// range (1 or 255), -1 for a flag the loader cannot read glyphs of. A colour
+// range's flag is its depth, read as a bitmap's (0 the older flag of 8 bits).
 int glyph_pixel_bytes(int flag) {
-    switch (flag) {
-    case 1: case 255: return 0;
-    case 0: case 8: return 1;
-    case 15: case 16: return 2;
-    case 24: case 32: return 3;
-    default: return -1;
-    }
+    if (flag == 1 || flag == 255)
+        return 0;
+    int bytes = pixel_bytes(flag == 0 ? 8 : flag);
+    return bytes ? bytes : -1;
 }
 
 // A character range: its flag, the first and last character, and a glyph for

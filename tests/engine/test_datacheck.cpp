@@ -471,6 +471,7 @@ TEST_F(DatafileCheck, DamagedStructureIsRefusedSoundEdgesPass) {
         {"datafiles nested 16 deep", nested(16), 0},
         {"an object of no bytes", one(DAT_DATA, {}), 0},
         {"an old proportional font of 95 glyphs", one(DAT_FONT, old_font_bytes(-1, 2, 2, 95)), 0},
+        {"a colour glyph wider than a mono glyph can be", one(DAT_FONT, font_bytes({font_range(8, 65, 65, 40000, 1)})), 0},
         {"a 16-bit run as long as the 15-bit end marker's value", one(DAT_RLE_SPRITE, deep_rle_bytes(16, 31775, {{31775}})), 0},
     };
     for (auto &c : cases) {

@@ -156,6 +156,19 @@ TEST_F(DatafileCheck, CutShortIsRefused) {
         }
         EXPECT_EQ(std::vector<size_t>{}, passed) << file << " unpacked, cut at these lengths";
     }
+    // Nor is any part of a datafile whose objects are compressed on their own.
+    std::vector<DatObject> objects;
+    for (const DatObject &o : every_kind())
+        if (!o.data.empty())
+            objects.push_back(o);
+    Bytes each;
+    put_be32(each, DAT_MAGIC);
+    put_bytes(each, packed_file_data(objects));
+    std::vector<size_t> passed;
+    for (size_t n : cut_lengths(each.size()))
+        if (check_unpacked(Bytes(each.begin(), each.begin() + n)) == 0)
+            passed.push_back(n);
+    EXPECT_EQ(std::vector<size_t>{}, passed) << "objects compressed on their own, cut at these lengths";
 }
 
 TEST_F(DatafileCheck, ObjectsOfEveryKindPassAndLoadAtBothDepths) {

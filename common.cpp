@@ -3,6 +3,7 @@
 // that cannot be read and the report of a map file that could not be saved.
 #include "kor.h"
 #include "datacheck.h"
+#include "regularfile.h"
 
 #include <errno.h>
 #include <limits.h>
@@ -74,11 +75,18 @@ void get_gif_coords(int num, int coords[2]) {
     coords[1] = (num / 30) * 17 + 1;
 }
 
+// The file is opened once, as a regular file (regularfile.h); the library reads
+// it through the descriptor's name, so it reads the very file that was checked.
 int pack_read_all(const char *filename, std::vector<unsigned char> &out, long max_bytes, const char *mode) {
     out.clear();
-    if (access(filename, F_OK) != 0)
-        return -1;
-    PACKFILE *f = pack_fopen(filename, mode);
+    long size = 0;
+    int fd = open_regular_file(filename, &size);
+    if (fd < 0)
+        return fd;
+    PACKFILE *f = size > 0 ? pack_fopen(descriptor_name(fd).c_str(), mode) : nullptr;
+    close(fd);
+    if (size == 0)
+        return 0;  // nothing in it to read (the library takes no empty file as packed)
     if (!f)
         return -2;
     // A cap of a few megabytes (the map file) is taken at once; without a cap, or
@@ -92,6 +100,9 @@ int pack_read_all(const char *filename, std::vector<unsigned char> &out, long ma
         have += got > 0 ? got : 0;
     } while (got == want && have < cap);
     out.resize(have);
+    bool failed = pack_ferror(f) != 0;
     pack_fclose(f);
-    return 0;
+    if (failed)
+        out.clear();
+    return failed ? -2 : 0;
 }

@@ -4,12 +4,22 @@
 // report a failed last write. The writer opens the temporary file only as
 // /proc/self/fd/N, a name nobody else can swap and in which the library sees
 // no datafile-object '#'.
+//
+// A save holds an exclusive lock (flock) on its temporary file from just after
+// creating it until the file is renamed or removed. A temporary file of the
+// target's own pattern that nobody holds is what a dead save (killed, crashed)
+// left behind: the next save of that target removes it.
 #include "packsave.h"
+#include "regularfile.h"
 
+#include <ctype.h>
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +28,9 @@
 namespace {
 
 const int MAX_LINKS = 40;  // as the kernel's own limit on links in a row
+const char TEMP_PATTERN[] = ".XXXXXX.tmp";  // after the target's name; mkostemps fills the X
+const size_t TEMP_RANDOM = 6;              // how many X
+const int TEMP_TRIES = 8;  // fresh temporary files taken before a save gives up
 
 // How many bytes went through, and their FNV-1a hash.
 struct Tally {
@@ -40,6 +53,7 @@ struct PackSave {
     std::string temp;     // the temporary file beside it
     std::string fd_name;  // "/proc/self/fd/N" of the temporary file
     int fd = -1;
+    int lock = -1;        // a second descriptor of `fd`'s open file: holds the lock to the end
     PACKFILE *packed = nullptr;  // the library's packed writer on the temporary file
     Tally written;
     bool failed = false;  // a write or the packed writer's close failed
@@ -81,18 +95,88 @@ bool may_replace(PackSave &s) {
     return S_ISREG(s.old.st_mode) && (s.old.st_mode & 0222) && access(s.target.c_str(), W_OK) == 0;
 }
 
-// A fresh temporary file beside the target, created exclusively: a name that
-// exists, a planted link included, is never taken. The library's packed writer
-// opens it by its descriptor's name.
+bool same_file(const struct stat &a, const struct stat &b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// True while `name` names the open file `fd`.
+bool still_named(int fd, const std::string &name) {
+    struct stat opened, named;
+    return fstat(fd, &opened) == 0 && lstat(name.c_str(), &named) == 0 && same_file(opened, named);
+}
+
+// A fresh temporary file beside the target, created exclusively (a name that
+// exists, a planted link included, is never taken) and locked. Another save
+// may take the file for a leftover in the moment between its creation and its
+// lock: then the lock is refused or the name is gone, and a fresh file is
+// taken. Where the file system has no locks the file is used unlocked (no
+// save there removes it either). The library's packed writer opens it by its
+// descriptor's name.
 bool start_temporary(PackSave &s) {
-    std::string name = s.target + ".XXXXXX.tmp";
-    s.fd = mkostemps(&name[0], 4, O_CLOEXEC);
-    if (s.fd < 0)
+    for (int tries = 0; tries < TEMP_TRIES && s.fd < 0; tries++) {
+        std::string name = s.target + TEMP_PATTERN;
+        int fd = mkostemps(&name[0], 4, O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        bool refused = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        if (refused || !still_named(fd, name)) {
+            close(fd);  // the save that took it for a leftover removes it
+            continue;
+        }
+        s.fd = fd;
+        s.temp = name;
+    }
+    if (s.fd < 0 || (s.lock = fcntl(s.fd, F_DUPFD_CLOEXEC, 0)) < 0)
         return false;
-    s.temp = name;
-    s.fd_name = "/proc/self/fd/" + std::to_string(s.fd);
+    s.fd_name = descriptor_name(s.fd);
     s.packed = pack_fopen(s.fd_name.c_str(), F_WRITE_PACKED);
     return s.packed != nullptr;
+}
+
+// ---- leftovers of dead saves ----
+
+// `name` is a temporary file name of the target named `base` (in the same
+// folder): base, a dot, the six letters or digits of mkostemps, ".tmp".
+bool is_temporary_of(const std::string &name, const std::string &base) {
+    size_t random_at = base.size() + 1;
+    if (name.size() != base.size() + strlen(TEMP_PATTERN) || name.compare(0, base.size(), base) != 0 ||
+        name[base.size()] != '.' || name.compare(random_at + TEMP_RANDOM, std::string::npos, ".tmp") != 0)
+        return false;
+    for (size_t i = random_at; i < random_at + TEMP_RANDOM; i++)
+        if (!isalnum((unsigned char)name[i]))
+            return false;
+    return true;
+}
+
+// Removes `path` when it is a regular file (a link is never followed) that no
+// save holds. The removal is made under the lock and only while the name still
+// names the file locked, so a save that created the file a moment ago sees it
+// gone and takes another.
+void remove_if_dead(const std::string &path) {
+    struct stat named;
+    if (lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode))
+        return;
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat opened;
+    if (fstat(fd, &opened) == 0 && same_file(named, opened) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        still_named(fd, path))
+        unlink(path.c_str());
+    close(fd);
+}
+
+// Removes what earlier, dead saves of the target left in its folder.
+void remove_leftovers(const std::string &target) {
+    std::string folder = folder_of(target);
+    std::string base = target.substr(folder.size());
+    DIR *d = opendir(folder.empty() ? "." : folder.c_str());
+    if (!d)
+        return;
+    while (dirent *e = readdir(d))
+        if (is_temporary_of(e->d_name, base))
+            remove_if_dead(folder + e->d_name);
+    closedir(d);
 }
 
 // ---- the counting packfile ----
@@ -208,6 +292,8 @@ void discard(PackSave *s) {
         close(s->fd);
     if (!s->temp.empty())
         unlink(s->temp.c_str());
+    if (s->lock >= 0)
+        close(s->lock);
     delete s;
 }
 
@@ -216,8 +302,11 @@ void discard(PackSave *s) {
 PACKFILE *pack_save_begin(const char *filename) {
     PackSave *s = new PackSave();
     PACKFILE *f = nullptr;
-    if (final_target(filename, s->target) && may_replace(*s) && start_temporary(*s))
-        f = pack_fopen_vtable(&SAVE_VTABLE, s);
+    if (final_target(filename, s->target) && may_replace(*s)) {
+        remove_leftovers(s->target);
+        if (start_temporary(*s))
+            f = pack_fopen_vtable(&SAVE_VTABLE, s);
+    }
     if (!f)
         discard(s);
     return f;
@@ -231,8 +320,10 @@ int pack_save_finish(PACKFILE *f, bool keep) {
         discard(s);
         return -1;
     }
-    // Renamed: the target holds the new file. A folder that cannot be synced
-    // still fails the save, as the rename may not outlive a crash.
+    // Renamed: the target holds the new file, and the lock can go. A folder
+    // that cannot be synced still fails the save, as the rename may not outlive
+    // a crash.
+    close(s->lock);
     bool synced = sync_folder(s->target);
     delete s;
     return synced ? 0 : -1;

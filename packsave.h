@@ -15,7 +15,10 @@
 // write bit counts as not writable), or no temporary file can be made in its
 // folder. A target that is a symbolic link is saved through to the file it
 // finally names, so the link stays. Every packfile it returns is ended with
-// pack_save_finish, never with pack_fclose.
+// pack_save_finish, never with pack_fclose. It first removes what earlier saves
+// of the same target left when they died part way (killed, crashed): regular
+// files named as its temporary files ("<target>.XXXXXX.tmp") that no save in
+// progress holds.
 PACKFILE *pack_save_begin(const char *filename);
 
 // Ends a save and releases `f`. With `keep`: reads the written file back and

@@ -3,7 +3,9 @@
 // went in a small window, and waits for ESC.
 #include <allegro.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "kor.h"
 #include "packer.h"
@@ -25,10 +27,35 @@ static const PackStep TILES_STEP = {"tiles.txt", "tiles.db", TILE_TABLE, "+ Tile
 static const PackStep FRINGE_STEP = {"fringe.txt", "fringe.db", TILE_TABLE, "+ Fringe packed and saved...", 25};
 static const PackStep OBJECTS_STEP = {"objects.txt", "objects.db", OBJECT_TABLE, "+ Objects packed and saved...", 35};
 
+// Lines skipped for a number beyond 32 bits, told in rows below the closing
+// line while the window has rows for them; the last row then says how many more.
+#define SKIP_Y 55
+#define ROW_H 10
+static std::vector<std::string> skip_rows;
+static long skipped_total = 0;
+
+static void note_skipped(const PackStep &step, const SkippedLines &too_big) {
+    for (long line : too_big.first)
+        skip_rows.push_back(std::string("- ") + step.table + " line " + std::to_string(line) + " skipped");
+    skipped_total += too_big.count;
+}
+
+static void draw_skipped() {
+    long rows = std::min((long)skip_rows.size(), (long)(SCREEN_H - SKIP_Y) / ROW_H);
+    for (long i = 0; i < rows; i++) {
+        std::string text = skip_rows[i];
+        if (i == rows - 1 && skipped_total > rows)
+            text = "- " + std::to_string(skipped_total - i) + " more lines skipped";
+        textout_ex(screen, font, text.c_str(), TEXT_X, SKIP_Y + ROW_H * (int)i, FAILED_COLOUR, -1);
+    }
+}
+
 // Packs one table, then draws its line: the progress text, or what failed.
 static void run_step(const PackStep &step) {
-    PackResult result = pack_table(step.table, step.database, step.format);
+    SkippedLines too_big;
+    PackResult result = pack_table(step.table, step.database, step.format, &too_big);
     if (result == PACK_DONE) {
+        note_skipped(step, too_big);
         textout_ex(screen, font, step.done_text, TEXT_X, step.y, DONE_COLOUR, -1);
         return;
     }
@@ -67,6 +94,7 @@ int main() {
     pack_fringe();
     pack_objects();
     textout_ex(screen, font, "+ All done!", TEXT_X, 45, ALL_DONE_COLOUR, -1);
+    draw_skipped();
 
     while (!key[KEY_ESC]) {
     }

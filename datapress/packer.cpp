@@ -2,8 +2,10 @@
 // as soon as its line is cut; the table is never held whole.
 #include "packer.h"
 #include "packsave.h"
+#include "regularfile.h"
 
 #include <string.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iostream>
@@ -38,13 +40,28 @@ static const char *skip_reason(CutResult cut) {
     return cut == LINE_TOO_SHORT ? "it ends before its fifth column" : "a number in it is beyond the 32-bit signed range";
 }
 
+static void note_skipped(const char *table, long number, CutResult cut, SkippedLines *too_big) {
+    std::cerr << "datapress: " << table << " line " << number << " skipped: " << skip_reason(cut) << "\n";
+    if (cut != NUMBER_OUT_OF_RANGE || !too_big)
+        return;
+    too_big->count++;
+    if (too_big->first.size() < SKIPPED_KEPT)
+        too_big->first.push_back(number);
+}
+
+// A UTF-8 byte-order mark, as some editors put at the start of a text file.
+static const char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
+
 // Packs every record line of `in` into `db`. False when reading the table failed.
-static bool pack_lines(std::istream &in, const char *table, TableFormat format, PACKFILE *db) {
+static bool pack_lines(std::istream &in, const char *table, TableFormat format, PACKFILE *db,
+                       SkippedLines *too_big) {
     std::string line;
     TableRecord rec;
     long number = 0;
     while (std::getline(in, line)) {
         number++;
+        if (number == 1 && line.compare(0, 3, BYTE_ORDER_MARK) == 0)
+            line.erase(0, 3);
         // A carriage return right before the line feed is not part of the line.
         if (!in.eof() && !line.empty() && line.back() == '\r')
             line.pop_back();
@@ -54,19 +71,25 @@ static bool pack_lines(std::istream &in, const char *table, TableFormat format, 
         if (cut == LINE_CUT)
             write_record(db, rec);
         else
-            std::cerr << "datapress: " << table << " line " << number << " skipped: " << skip_reason(cut) << "\n";
+            note_skipped(table, number, cut, too_big);
     }
     return !in.bad();
 }
 
-PackResult pack_table(const char *table, const char *database, TableFormat format) {
-    std::ifstream in(table);
+// The table is opened as a regular file only (a FIFO would never end), and
+// read through its descriptor's name, so the stream reads the file checked.
+PackResult pack_table(const char *table, const char *database, TableFormat format, SkippedLines *too_big) {
+    int fd = open_regular_file(table);
+    if (fd < 0)
+        return PACK_TABLE_UNREADABLE;
+    std::ifstream in(descriptor_name(fd));
+    close(fd);
     if (!in.is_open())
         return PACK_TABLE_UNREADABLE;
     PACKFILE *db = pack_save_begin(database);
     if (!db)
         return PACK_DATABASE_UNWRITABLE;
-    bool read_ok = pack_lines(in, table, format, db);
+    bool read_ok = pack_lines(in, table, format, db, too_big);
     in.close();
     if (pack_save_finish(db, read_ok) == 0)
         return PACK_DONE;

@@ -2,6 +2,8 @@
 // does with short lines, unreadable tables and databases it cannot write.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "pack_fixture.h"
 #include "packer.h"
 
@@ -47,6 +49,11 @@ const std::vector<PackCase> &pack_cases() {
          record(1, 2, "A", 0, "")},
         {"a zero byte ends its column", TILE_TABLE,
          std::string("1\t2\tAb\0cd\t3\tx\0y\n", 17), record(1, 2, "Ab", 3, "x")},
+        {"a byte-order mark before the first line is skipped, only there", TILE_TABLE,
+         "\xEF\xBB\xBF" "7\t\t12\t\tGrass\t0\tg\n\xEF\xBB\xBF" "1\t2\tA\t0\tb\n",
+         concat({record(7, 12, "\tGrass", 0, "g"), record(0, 2, "A", 0, "b")})},
+        {"a byte-order mark before a comment line", OBJECT_TABLE,
+         "\xEF\xBB\xBF* objects\n3\t\t5\tSword\t0\tA blade\n", record(3, 0, "5", 1, "0\tA blade")},
         {"bytes kept as they stand, a UTF-8 zero look-alike keeps its end", TILE_TABLE,
          "1\t2\t\xC0\x80z\t3\t\xE9t\xE9\n", record(1, 2, "\xC0\x80z", 3, "\xE9t\xE9")},
     };
@@ -126,6 +133,24 @@ TEST_F(PackTableTest, SkippedLinesAreNamedOnStderr) {
     EXPECT_EQ(packed, concat({record(1, 2, "A", 0, "ok"), record(5, 6, "D", INT32_MIN, "z")}));
 }
 
+// Lines skipped for a number beyond 32 bits are also handed to the caller (the
+// window tells them): all are counted, the first few kept by number.
+TEST_F(PackTableTest, LinesWithTooBigANumberAreHandedBack) {
+    std::string table = "1\t2\n";  // a short line: told on stderr only
+    for (int i = 0; i < 20; i++)
+        table += "1\t99999999999\tA\t0\tx\n";
+    write_file(dir.file("t.txt"), table);
+    SkippedLines too_big;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(PACK_DONE, pack_table(dir.file("t.txt").c_str(), dir.file("t.db").c_str(), TILE_TABLE, &too_big));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(20, too_big.count);
+    std::vector<long> first;
+    for (long line = 2; line < 2 + (long)SKIPPED_KEPT; line++)
+        first.push_back(line);
+    EXPECT_EQ(first, too_big.first);
+}
+
 // Failures: what is set up before packing, and what the packer must answer.
 struct FailureCase {
     const char *what;
@@ -138,6 +163,7 @@ struct FailureCase {
 
 void nothing(const ScratchDir &) {}
 void table_folder(const ScratchDir &d) { std::filesystem::create_directory(d.file("t.txt")); }
+void table_fifo(const ScratchDir &d) { ASSERT_EQ(0, mkfifo(d.file("t.txt").c_str(), 0644)); }
 void database_read_only(const ScratchDir &d) {
     std::filesystem::permissions(d.file("t.db"), std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
                                                      std::filesystem::perms::others_read);
@@ -148,6 +174,7 @@ const FailureCase failure_cases[] = {
     {"missing table, old database", false, true, nothing, "t.db", PACK_TABLE_UNREADABLE},
     {"missing table, no database", false, false, nothing, "t.db", PACK_TABLE_UNREADABLE},
     {"table is a folder", false, true, table_folder, "t.db", PACK_TABLE_UNREADABLE},
+    {"table is a FIFO (never waited on)", false, true, table_fifo, "t.db", PACK_TABLE_UNREADABLE},
     {"database folder missing", true, false, nothing, "no/such/t.db", PACK_DATABASE_UNWRITABLE},
     {"database without a write bit", true, true, database_read_only, "t.db", PACK_DATABASE_UNWRITABLE},
     {"database name taken by a folder", true, false, database_folder, "t.db", PACK_DATABASE_UNWRITABLE},

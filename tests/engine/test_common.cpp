@@ -46,17 +46,46 @@ TEST(DatafileCheck, EveryUsedPositionHoldsItsType) {
     EXPECT_TRUE(datafile_holds(datafile_of({}).data(), {}));
 }
 
-TEST(PackfileReading, TellsMissingFromDamaged) {
+// Only a name with nothing behind it is missing; whatever is there but cannot
+// be read as a packed file (a FIFO and a device among them, never waited on)
+// is refused; a file of 0 bytes holds nothing.
+TEST(PackfileReading, TellsMissingFromRefused) {
     ensure_allegro();
     TempFolder folder;
-    std::vector<unsigned char> got;
-    EXPECT_EQ(-1, pack_read_all("missing.bin", got));
     write_plain("plain.bin", "not a packed file");
-    EXPECT_EQ(-2, pack_read_all("plain.bin", got));
+    write_plain("empty.bin", "");
+    write_packed("packed.bin", {7, 8, 9});
+    ASSERT_EQ(0, mkfifo("fifo.bin", 0644));
+    ASSERT_EQ(0, symlink("packed.bin", "link.bin"));
+    ASSERT_EQ(0, symlink("gone.bin", "dangling.bin"));
+    ASSERT_EQ(0, symlink("/dev/zero", "device.bin"));
+    struct {
+        const char *name;
+        int result;
+        std::vector<unsigned char> content;
+    } cases[] = {
+        {"missing.bin", -1, {}},
+        {"no/such/folder.bin", -1, {}},
+        {"plain.bin/under_a_file.bin", -1, {}},
+        {"dangling.bin", -1, {}},
+        {"plain.bin", -2, {}},
+        {"fifo.bin", -2, {}},
+        {"data", -2, {}},
+        {"device.bin", -2, {}},
+        {"empty.bin", 0, {}},
+        {"packed.bin", 0, {7, 8, 9}},
+        {"link.bin", 0, {7, 8, 9}},
+    };
+    for (auto &c : cases) {
+        std::vector<unsigned char> got = {1};
+        EXPECT_EQ(c.result, pack_read_all(c.name, got)) << c.name;
+        EXPECT_EQ(c.content, got) << c.name;
+    }
     std::vector<unsigned char> big(200000);
     for (size_t i = 0; i < big.size(); i++)
         big[i] = (unsigned char)(i * 7);
     write_packed("big.bin", big);
+    std::vector<unsigned char> got;
     ASSERT_EQ(0, pack_read_all("big.bin", got));
     EXPECT_EQ(big, got);
 }

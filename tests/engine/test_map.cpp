@@ -184,20 +184,24 @@ INSTANTIATE_TEST_SUITE_P(Map, DamagedMapCases,
 
 class UnreadableObjectsFiles : public MapTest, public ::testing::WithParamInterface<Unreadable> {};
 
-// An objects file that exists but cannot be read is refused like a damaged map
-// file, so that no program starts on it and the editor does not save over it.
-TEST_P(UnreadableObjectsFiles, AreRefusedAndLogged) {
+// An objects file that exists but cannot be read (or a FIFO, a folder, a file
+// in a folder that cannot be entered) is refused like a damaged map file, so
+// that no program starts on it and the editor does not save over it. A file of
+// 0 bytes, as a full disk used to leave, holds no objects.
+TEST_P(UnreadableObjectsFiles, AreRefusedAndLoggedButAnEmptyOneHoldsNoObjects) {
     if (const char *why = unreadable_skip_reason(GetParam()))
         GTEST_SKIP() << why;
     ASSERT_EQ(0, open_log("kor.log"));
     write_unreadable(OBJECTS_FILE, GetParam(), words({5, 3, 1, 7}));
-    EXPECT_EQ(-1, map.load());
+    bool empty = GetParam() == Unreadable::ZeroLength;
+    EXPECT_EQ(empty ? 0 : -1, map.load());
     EXPECT_EQ(0, lists_in_world());
-    EXPECT_NE(std::string::npos, read_plain("kor.log").find("*** Damaged map file 'data/map/map1.obj'"));
+    bool told = read_plain("kor.log").find("*** Damaged map file 'data/map/map1.obj'") != std::string::npos;
+    EXPECT_EQ(!empty, told);
 }
 
 INSTANTIATE_TEST_SUITE_P(Map, UnreadableObjectsFiles,
-                         ::testing::ValuesIn(UNREADABLE_WAYS),
+                         ::testing::ValuesIn(UNREADABLE_IN_FOLDER_WAYS),
                          [](const ::testing::TestParamInfo<Unreadable> &info) { return unreadable_name(info.param); });
 
 // kor reads a map file longer than one world (an early editor's map) up to its

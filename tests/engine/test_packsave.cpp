@@ -3,22 +3,25 @@
 // the library's own packed writer writes and keeps the file's mode and links.
 //
 // This binary makes the writes, closes or syncs of a save's temporary files
-// fail on demand (it interposes write, close and fsync); a full file system is
-// a small tmpfs, mounted where the test may.
+// fail on demand (it interposes write, close and fsync), and can run another
+// save just before a save locks its fresh temporary file (it interposes flock);
+// a full file system is a small tmpfs, mounted where the test may.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include "packsave.h"
 #include "test_support.h"
 
 namespace {
 
-enum class Inject { NONE, LAST_WRITE, CLOSE, FSYNC };
+enum class Inject { NONE, LAST_WRITE, CLOSE, FSYNC, SAVE_BEFORE_LOCK, SAVE_BEFORE_RENAME };
 Inject inject = Inject::NONE;
 long packed_size = 0;  // how long the saved file would be: its last write reaches there
 
@@ -224,6 +227,104 @@ TEST_P(FailedSave, LeavesTheOldFileAndNoTemporaryFile) {
 INSTANTIATE_TEST_SUITE_P(Cases, FailedSave, ::testing::ValuesIn(FAIL_CASES),
                          [](const testing::TestParamInfo<FailCase> &info) { return info.param.what; });
 
+// A save of "f.db" in another process, begun and part written, then held
+// there until it is told to finish or is killed.
+class SaveInOtherProcess {
+public:
+    explicit SaveInOtherProcess(const Bytes &bytes) {
+        int ready[2], go[2];
+        if (pipe(ready) != 0 || pipe(go) != 0)
+            abort();
+        pid_ = fork();
+        if (pid_ == 0) {
+            PACKFILE *f = pack_save_begin("f.db");
+            if (!f)
+                _exit(2);
+            long half = (long)bytes.size() / 2;
+            pack_fwrite(bytes.data(), half, f);
+            char c = 1;
+            if (write(ready[1], &c, 1) != 1 || read(go[0], &c, 1) != 1)
+                _exit(3);
+            pack_fwrite(bytes.data() + half, (long)bytes.size() - half, f);
+            _exit(pack_save_finish(f) == 0 ? 0 : 1);
+        }
+        ::close(ready[1]);
+        ::close(go[0]);
+        char c;
+        if (read(ready[0], &c, 1) != 1)
+            abort();
+        ::close(ready[0]);
+        go_ = go[1];
+    }
+    ~SaveInOtherProcess() {
+        if (pid_ > 0)
+            kill();
+    }
+    // The exit status of the save: 0 once it has put its file in place.
+    int finish() {
+        char c = 1;
+        if (write(go_, &c, 1) != 1)
+            return -1;
+        return wait_end();
+    }
+    void kill() {
+        ::kill(pid_, SIGKILL);
+        wait_end();
+    }
+
+private:
+    int wait_end() {
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        ::close(go_);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    pid_t pid_ = -1;
+    int go_ = -1;
+};
+
+int other_save_status = -1;  // of the save that SAVE_BEFORE_LOCK or SAVE_BEFORE_RENAME runs
+
+// Runs a whole save of "f.db" in another process and waits for it.
+void save_in_other_process() {
+    inject = Inject::NONE;
+    pid_t pid = fork();
+    if (pid == 0)
+        _exit(save("f.db", OLD) == 0 ? 0 : 1);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    other_save_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool removed_under_us = false;  // the other save removed the fresh temporary file
+
+}  // namespace
+
+// With SAVE_BEFORE_LOCK, the first lock taken on a temporary file waits for a
+// whole save in another process, which finds the file fresh and not yet locked.
+extern "C" int flock(int fd, int op) {
+    static auto real = next_definition<int (*)(int, int)>("flock");
+    if (inject == Inject::SAVE_BEFORE_LOCK && on_temporary_file(fd)) {
+        save_in_other_process();
+        removed_under_us = !on_temporary_file(fd);  // its name now ends in " (deleted)"
+    }
+    return real(fd, op);
+}
+
+// With SAVE_BEFORE_RENAME, the rename of a temporary file over its target waits
+// for a whole save in another process, which finds the file written, closed
+// and still locked.
+extern "C" int rename(const char *from, const char *to) {
+    static auto real = next_definition<int (*)(const char *, const char *)>("rename");
+    size_t n = strlen(from);
+    if (inject == Inject::SAVE_BEFORE_RENAME && n > 4 && strcmp(from + n - 4, ".tmp") == 0)
+        save_in_other_process();
+    return real(from, to);
+}
+
+namespace {
+
 class Save : public ::testing::Test {
 protected:
     void SetUp() override { ensure_allegro(); }
@@ -280,6 +381,67 @@ TEST_F(Save, PlantedTemporaryNamesAreNotFollowed) {
     EXPECT_EQ("keep me", read_plain("victim.txt"));
     EXPECT_EQ(NEW, unpack("f.db"));
     EXPECT_EQ(planted.size(), temporary_files(".").size());
+}
+
+// What a save killed part way left is removed by the next save of its target,
+// and nothing else is: not another target's, nor a link, a folder or a name
+// off the pattern.
+TEST_F(Save, ADeadSavesTemporaryFileIsRemovedByTheNextSave) {
+    write_plain("victim.txt", "keep me");
+    write_plain("g.db.AbC123.tmp", "another target's");
+    write_plain("f.db.AbC12.tmp", "five letters");
+    write_plain("f.db.AbC-12.tmp", "a dash");
+    write_plain("f.db.AbC1234.tmp", "seven letters");
+    write_plain("xf.db.AbC123.tmp", "longer name");
+    ASSERT_EQ(0, symlink("victim.txt", "f.db.Link12.tmp"));
+    TempFolder::mkdir_p("f.db.Dir123.tmp");
+    std::vector<std::string> kept = temporary_files(".");
+    write_packed("f.db", OLD);
+
+    SaveInOtherProcess dead(NEW);
+    dead.kill();
+    ASSERT_EQ(kept.size() + 1, temporary_files(".").size());
+
+    ASSERT_EQ(0, save("f.db", NEW));
+    EXPECT_EQ(NEW, unpack("f.db"));
+    EXPECT_EQ(kept, temporary_files("."));
+    EXPECT_EQ("keep me", read_plain("victim.txt"));
+}
+
+// Another save of the same target, meanwhile, leaves a save in progress alone:
+// its temporary file stays, and it puts its file in place when it ends.
+TEST_F(Save, ATemporaryFileOfASaveInProgressElsewhereStays) {
+    write_packed("f.db", OLD);
+    SaveInOtherProcess held(NEW);
+    std::vector<std::string> in_progress = temporary_files(".");
+    ASSERT_EQ(1u, in_progress.size());
+
+    ASSERT_EQ(0, save("f.db", OLD));
+    EXPECT_EQ(in_progress, temporary_files("."));
+
+    EXPECT_EQ(0, held.finish());
+    EXPECT_EQ(NEW, unpack("f.db"));
+    EXPECT_EQ(std::vector<std::string>(), temporary_files("."));
+}
+
+// A save that finds another's temporary file in the moment between its
+// creation and its lock takes it for a leftover and removes it; the other save
+// then takes a fresh one. A file written and closed but not yet renamed is
+// still held. Either way both saves succeed, the later one's file in place.
+TEST_F(Save, AnotherSaveAtAnyMomentOfASaveLeavesItWhole) {
+    for (Inject moment : {Inject::SAVE_BEFORE_LOCK, Inject::SAVE_BEFORE_RENAME}) {
+        SCOPED_TRACE(moment == Inject::SAVE_BEFORE_LOCK ? "before the lock" : "before the rename");
+        write_packed("f.db", OLD);
+        other_save_status = -1;
+        removed_under_us = false;
+        inject = moment;
+        EXPECT_EQ(0, save("f.db", NEW));
+        inject = Inject::NONE;
+        EXPECT_EQ(0, other_save_status);
+        EXPECT_EQ(moment == Inject::SAVE_BEFORE_LOCK, removed_under_us);
+        EXPECT_EQ(NEW, unpack("f.db"));
+        EXPECT_EQ(std::vector<std::string>(), temporary_files("."));
+    }
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ public:
     }
     ~TempFolder() {
         if (chdir(old_) != 0) {}
-        std::string cmd = "rm -rf '" + path_ + "'";
+        std::string cmd = "chmod -R u+rwx '" + path_ + "' 2>/dev/null; rm -rf '" + path_ + "'";
         if (system(cmd.c_str()) != 0) {}
     }
     static void mkdir_p(const std::string &dir) {
@@ -138,37 +138,63 @@ inline std::vector<unsigned char> unpack(const char *name) {
     return out;
 }
 
-// The ways an existing file cannot be read as a packed file.
-enum class Unreadable { NotPacked, FlippedHeaderByte, ZeroLength, NoReadRight };
+// The ways an existing file cannot be read as the packed file it should be:
+// spoiled content, nothing in it, no regular file at the name, no right to
+// read it; and for a file in a folder of its own (as data/map), no right to
+// enter that folder either.
+enum class Unreadable { NotPacked, FlippedHeaderByte, ZeroLength, Fifo, Folder, NoReadRight, NoFolderRight };
 inline const Unreadable UNREADABLE_WAYS[] = {Unreadable::NotPacked, Unreadable::FlippedHeaderByte,
-                                             Unreadable::ZeroLength, Unreadable::NoReadRight};
+                                             Unreadable::ZeroLength, Unreadable::Fifo,
+                                             Unreadable::Folder,    Unreadable::NoReadRight};
+inline const Unreadable UNREADABLE_IN_FOLDER_WAYS[] = {
+    Unreadable::NotPacked, Unreadable::FlippedHeaderByte, Unreadable::ZeroLength,   Unreadable::Fifo,
+    Unreadable::Folder,    Unreadable::NoReadRight,       Unreadable::NoFolderRight};
 
 inline const char *unreadable_name(Unreadable how) {
     switch (how) {
     case Unreadable::NotPacked: return "not_packed";
     case Unreadable::FlippedHeaderByte: return "flipped_header_byte";
     case Unreadable::ZeroLength: return "zero_length";
-    default: return "no_read_right";
+    case Unreadable::Fifo: return "fifo";
+    case Unreadable::Folder: return "folder";
+    case Unreadable::NoReadRight: return "no_read_right";
+    default: return "no_folder_right";
     }
 }
 
-// Why a case cannot be made here, or null: root reads a file of mode 000.
+// Why a case cannot be made here, or null: root reads a file of mode 000 and
+// enters a folder of mode 000.
 inline const char *unreadable_skip_reason(Unreadable how) {
-    return how == Unreadable::NoReadRight && geteuid() == 0 ? "root may read a file of mode 000" : nullptr;
+    bool rights = how == Unreadable::NoReadRight || how == Unreadable::NoFolderRight;
+    return rights && geteuid() == 0 ? "root may read a file of mode 000 and enter a folder of mode 000" : nullptr;
 }
 
-// Writes `name` as the packed `bytes`, then spoils it the way `how` says.
+// Writes `name` as the packed `bytes`, then spoils it the way `how` says
+// (NoFolderRight: `name` lies in a folder of its own, which is closed).
 inline void write_unreadable(const char *name, Unreadable how, const std::vector<unsigned char> &bytes) {
+    if (unlink(name) != 0)
+        rmdir(name);  // what an earlier spoiling left at the name
     write_packed(name, bytes);
     std::string raw = read_plain(name);
-    switch (how) {
-    case Unreadable::NotPacked: raw = "plain text, not a packed file"; break;
-    case Unreadable::FlippedHeaderByte: raw[0] ^= 0x01; break;
-    case Unreadable::ZeroLength: raw.clear(); break;
-    case Unreadable::NoReadRight: break;
-    }
+    if (how == Unreadable::NotPacked)
+        raw = "plain text, not a packed file";
+    if (how == Unreadable::FlippedHeaderByte)
+        raw[0] ^= 0x01;
+    if (how == Unreadable::ZeroLength)
+        raw.clear();
     write_plain(name, raw);
-    if (how == Unreadable::NoReadRight && chmod(name, 0) != 0)
+    std::string path = name;
+    bool made = true;
+    switch (how) {
+    case Unreadable::Fifo: made = unlink(name) == 0 && mkfifo(name, 0644) == 0; break;
+    case Unreadable::Folder: made = unlink(name) == 0 && mkdir(name, 0755) == 0; break;
+    case Unreadable::NoReadRight: made = chmod(name, 0) == 0; break;
+    case Unreadable::NoFolderRight:
+        made = path.find('/') != std::string::npos && chmod(path.substr(0, path.rfind('/')).c_str(), 0) == 0;
+        break;
+    default: break;
+    }
+    if (!made)
         abort();
 }
 

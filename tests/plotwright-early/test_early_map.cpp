@@ -161,18 +161,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 class UnreadableObjectsFiles : public EarlyMapTest, public ::testing::WithParamInterface<Unreadable> {};
 
-// An objects file that exists but cannot be read is refused, so that the
-// editor does not start and its save does not replace the file.
-TEST_P(UnreadableObjectsFiles, AreRefused) {
+// An objects file that exists but cannot be read (or a FIFO, a folder, a file
+// in a folder that cannot be entered) is refused, so that the editor does not
+// start and its save does not replace the file. A file of 0 bytes holds no objects.
+TEST_P(UnreadableObjectsFiles, AreRefusedButAnEmptyOneHoldsNoObjects) {
     if (const char *why = unreadable_skip_reason(GetParam()))
         GTEST_SKIP() << why;
     write_unreadable(OBJECTS_FILE, GetParam(), record(1, 1, {A}));
-    EXPECT_EQ(-1, map.load());
+    EXPECT_EQ(GetParam() == Unreadable::ZeroLength ? 0 : -1, map.load());
     EXPECT_TRUE(filled_cells().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(EarlyMap, UnreadableObjectsFiles,
-                         ::testing::ValuesIn(UNREADABLE_WAYS),
+                         ::testing::ValuesIn(UNREADABLE_IN_FOLDER_WAYS),
                          [](const ::testing::TestParamInfo<Unreadable> &info) { return unreadable_name(info.param); });
 
 TEST_F(EarlyMapTest, MissingFilesGiveAnEmptyMap) {

@@ -75,7 +75,8 @@ void Map::save() {
 // holds; one cut in its row, column or count adds nothing. Only what the file
 // holds is allocated, whatever the count claims. A loaded object gets only its
 // number from the file; its picture on the object sheet is the picture of the
-// same number. A missing file means no objects.
+// same number. A missing file, or one of 0 bytes (as a full disk used to
+// leave), means no objects.
 int32_t Map::loadObjects() {
     std::vector<unsigned char> buf;
     int r = pack_read_all(OBJECTS_FILE, buf);

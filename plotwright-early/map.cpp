@@ -71,8 +71,9 @@ void Map::save() {
 // Reads the records that the file holds whole. A record for a cell outside the
 // map is skipped; a record whose objects run past the end of the file ends the
 // reading. A later record for a cell replaces the earlier one; a count of 0 or
-// less leaves the cell an empty list. A missing file means no objects; one that
-// cannot be read is refused, so that the editor's save does not replace it.
+// less leaves the cell an empty list. A missing file, or one of 0 bytes, means
+// no objects; one that cannot be read is refused, so that the editor's save
+// does not replace it.
 int32_t Map::loadObjects() {
     std::vector<unsigned char> buf;
     int r = pack_read_all(OBJECTS_FILE, buf);

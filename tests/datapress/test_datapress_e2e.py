@@ -1,5 +1,6 @@
-"""datapress in a real window: packs the tables of its folder, shows one line per table and a
-closing line, waits for ESC and leaves the databases. Path of the program: first argument."""
+"""datapress in a real window: packs the tables of its folder, shows one line per table, a
+closing line and the lines skipped for a number beyond 32 bits, waits for ESC and leaves the
+databases. Path of the program: first argument."""
 
 import os
 import struct
@@ -77,7 +78,7 @@ EXPECTED_DB = {
 
 DONE_LINES = [("+ Tiles packed and saved...", CYAN), ("+ Fringe packed and saved...", CYAN),
               ("+ Objects packed and saved...", CYAN), ("+ All done!", GREEN)]
-LINE_Y = [15, 25, 35, 45]
+LINE_Y = [15, 25, 35, 45]  # then a row every 10 pixels for each skipped line
 
 
 def lit_columns(img, y):
@@ -121,7 +122,8 @@ class DatapressWindow(unittest.TestCase):
 
     def check_lines(self, img, lines):
         """Each line: only its colour, from x 10, as wide as its text; nothing else drawn."""
-        for (text, colour), y in zip(lines, LINE_Y):
+        rows = [LINE_Y[0] + 10 * i for i in range(len(lines))]
+        for (text, colour), y in zip(lines, rows):
             with self.subTest(line=text):
                 xs, colours = lit_columns(img, y)
                 self.assertEqual(colours, {colour})
@@ -131,7 +133,7 @@ class DatapressWindow(unittest.TestCase):
                 self.assertGreaterEqual(max(xs), last_glyph)
                 self.assertLess(max(xs), last_glyph + GLYPH)
         bands = sum(img.count(c, 0, y, img.width, GLYPH)
-                    for y in LINE_Y for c in (GREEN, CYAN, RED))
+                    for y in rows for c in (GREEN, CYAN, RED))
         self.assertEqual(img.count(BLACK), img.width * img.height - bands)
 
     def test_full_run_packs_all_three_tables(self):
@@ -155,6 +157,37 @@ class DatapressWindow(unittest.TestCase):
         self.assertEqual(game.read_bytes("fringe.db"), b"old fringe")
         self.assertTrue(os.path.isdir(game.file("objects.db")))
         self.assertFalse([n for n in os.listdir(game.path) if n.endswith(".tmp")])
+
+    def test_table_that_is_no_regular_file_is_refused_without_waiting(self):
+        def prepare(game):
+            game.remove("tiles.txt")
+            os.mkfifo(game.file("tiles.txt"))  # no writer: opening it to read would wait for good
+            game.remove("objects.txt")
+            os.mkdir(game.file("objects.txt"))
+        img, _, game = self.run_datapress("datapress-no-regular-file.png", prepare)
+        self.check_lines(img, [("- Could not read tiles.txt", RED), DONE_LINES[1],
+                               ("- Could not read objects.txt", RED), DONE_LINES[3]])
+        self.assertFalse(game.exists("tiles.db") or game.exists("objects.db"))
+        self.assertEqual(unpack(game.file("fringe.db")), EXPECTED_DB["fringe.db"])
+
+    def test_byte_order_mark_is_skipped_and_lines_with_too_big_a_number_are_shown(self):
+        # tiles.txt: without its comment line, so that a UTF-8 byte-order mark comes right before
+        # a number, and a fifth line whose number is beyond 32 bits; objects.txt: 15 such lines
+        # after its three, more than the window has rows left for.
+        def prepare(game):
+            records = game.read_bytes("tiles.txt").split(b"\n", 1)[1]
+            game.write("tiles.txt", b"\xef\xbb\xbf" + records + b"4294967303\t2\tB\t0\tx\n")
+            game.write("objects.txt", game.read_bytes("objects.txt") + b"5\t99999999999\tX\t0\ty\n" * 15)
+        img, err, game = self.run_datapress("datapress-skipped-lines.png", prepare)
+        skipped = ([("- tiles.txt line 5 skipped", RED)]
+                   + [("- objects.txt line %d skipped" % n, RED) for n in range(4, 16)]
+                   + [("- 3 more lines skipped", RED)])
+        self.check_lines(img, DONE_LINES + skipped)
+        for name, expected in EXPECTED_DB.items():
+            with self.subTest(db=name):
+                self.assertEqual(unpack(game.file(name)), expected)
+        self.assertIn("tiles.txt line 5 skipped: a number in it is beyond the 32-bit signed range", err)
+        self.assertIn("objects.txt line 18 skipped", err)
 
     def test_full_disk_keeps_the_old_databases(self):
         old = {name: b"old " + name.encode() for name in EXPECTED_DB}

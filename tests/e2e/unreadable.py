@@ -5,11 +5,13 @@ that it cannot be read, and the start of a program by a user who may not read it
 
 SPOILS                          the ways: "flipped header byte", "no read right"
 spoil(game, rel, how)           flips the first byte of the packed file's magic, or takes every
-                                right from the file (mode 000)
+                                right from the file (mode 000); also "no folder right" (every right
+                                taken from the file's folder) and "fifo" (a FIFO in the file's place)
 start_spoiled(x, path, game, how) -> Program
                                 starts the program in the game folder; root reads a file of mode
-                                000, so for "no read right" root runs it as nobody on a folder that
-                                nobody owns (raises unittest.SkipTest when that cannot be done here)
+                                000 and enters a folder of mode 000, so for "no read right" and "no
+                                folder right" root runs it as nobody on a folder that nobody owns
+                                (raises unittest.SkipTest when that cannot be done here)
 file_states(game, rels)         (bytes, mode, mtime) of each file, whatever its mode
 """
 
@@ -21,6 +23,7 @@ import subprocess
 import unittest
 
 SPOILS = ("flipped header byte", "no read right")
+RIGHTS = ("no read right", "no folder right")
 
 
 def spoil(game, rel, how):
@@ -30,6 +33,11 @@ def spoil(game, rel, how):
         game.write(rel, bytes(data))
     elif how == "no read right":
         os.chmod(game.file(rel), 0)
+    elif how == "no folder right":
+        os.chmod(os.path.dirname(game.file(rel)), 0)
+    elif how == "fifo":
+        game.remove(rel)
+        os.mkfifo(game.file(rel))
     else:
         raise ValueError("no such spoil: %r" % how)
 
@@ -43,7 +51,7 @@ def _give_to(game, uid, gid):
 
 
 def start_spoiled(x, path, game, how):
-    if how != "no read right" or os.geteuid() != 0:
+    if how not in RIGHTS or os.geteuid() != 0:
         return x.start(path, cwd=game)
     setpriv = shutil.which("setpriv")
     if setpriv is None:

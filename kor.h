@@ -52,8 +52,8 @@ void get_gif_coords(int num, int coords[2]);
 
 // Reads the unpacked content of a packed file ("rp"), or with `mode` F_READ the
 // file's bytes as they stand: all of it, or at most `max_bytes` when that is
-// above 0. Returns 0 on success, -1 when the file is missing (a folder on its
-// way too), -2 when it exists but cannot be opened or read, or is no regular
+// above 0. Returns 0 on success, -1 when the file or a folder on its path is
+// missing, -2 when it exists but cannot be opened or read, or is no regular
 // file (a FIFO, a folder, a device), or with "rp" is no packed file. A file of
 // 0 bytes holds nothing: 0, and `out` empty.
 int pack_read_all(const char *filename, std::vector<unsigned char> &out, long max_bytes = 0,

@@ -196,7 +196,9 @@ TEST_P(UnreadableObjectsFiles, AreRefusedAndLoggedButAnEmptyOneHoldsNoObjects) {
     bool empty = GetParam() == Unreadable::ZeroLength;
     EXPECT_EQ(empty ? 0 : -1, map.load());
     EXPECT_EQ(0, lists_in_world());
-    bool told = read_plain("kor.log").find("*** Damaged map file 'data/map/map1.obj'") != std::string::npos;
+    // With the folder closed, the map file (read first) is the one refused.
+    std::string refused = GetParam() == Unreadable::NoFolderRight ? MAP_FILE : OBJECTS_FILE;
+    bool told = read_plain("kor.log").find("*** Damaged map file '" + refused + "'") != std::string::npos;
     EXPECT_EQ(!empty, told);
 }
 

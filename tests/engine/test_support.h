@@ -176,12 +176,12 @@ inline void write_unreadable(const char *name, Unreadable how, const std::vector
         rmdir(name);  // what an earlier spoiling left at the name
     write_packed(name, bytes);
     std::string raw = read_plain(name);
-    if (how == Unreadable::NotPacked)
-        raw = "plain text, not a packed file";
-    if (how == Unreadable::FlippedHeaderByte)
-        raw[0] ^= 0x01;
-    if (how == Unreadable::ZeroLength)
-        raw.clear();
+    switch (how) {
+    case Unreadable::NotPacked: raw = "plain text, not a packed file"; break;
+    case Unreadable::FlippedHeaderByte: raw[0] ^= 0x01; break;
+    case Unreadable::ZeroLength: raw.clear(); break;
+    default: break;
+    }
     write_plain(name, raw);
     std::string path = name;
     bool made = true;

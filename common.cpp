@@ -1,6 +1,6 @@
 // The engine's common module: library start, datafile loader, close-button flag,
 // sheet coordinates, whole-file packfile reading, the refusal of a world file
-// that cannot be read and the report of a map file that could not be saved.
+// that cannot be read and the report of map files that could not be saved.
 #include "kor.h"
 #include "datacheck.h"
 #include "regularfile.h"
@@ -12,14 +12,21 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <string>
 
 volatile int CLOSE_BUTTON_PRESSED = 0;
+
+static const char *program_name = "";  // as given to start_library, for lines on stderr
+
+// Map files not saved since the last show_unsaved, in the order they were saved.
+static std::vector<std::string> unsaved;
 
 void close_button_handler() {
     CLOSE_BUTTON_PRESSED = -1;
 }
 
 int start_library(const char *program) {
+    program_name = program;
     if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) == 0)
         return 0;
     fprintf(stderr, "%s: no X display to open a window on (DISPLAY is unset or no X server answers there)\n",
@@ -55,10 +62,21 @@ DATAFILE *data_load(const char *filename, const std::vector<int> &types) {
     return NULL;
 }
 
-void tell_about_file(const char *log_format, const char *box_format, const char *filename) {
-    log_println(log_format, filename);
+static void show_box(const char *box_format, const char *filename) {
     set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
     allegro_message(box_format, filename);
+}
+
+void tell_about_file(const char *log_format, const char *box_format, const char *filename) {
+    log_println(log_format, filename);
+    show_box(box_format, filename);
+}
+
+void tell_line(const char *format, const char *arg) {
+    char text[1024];
+    snprintf(text, sizeof text, format, arg);
+    log_println("*** %s", text);
+    fprintf(stderr, "%s: %s\n", program_name, text);
 }
 
 int refuse_damaged_file(const char *filename) {
@@ -67,7 +85,18 @@ int refuse_damaged_file(const char *filename) {
 }
 
 void report_unsaved(const char *filename) {
-    tell_about_file("*** Could not save '%s'", "Could not save the map!!\nError writing '%s'\n", filename);
+    tell_line("Could not save '%s'", filename);
+    unsaved.push_back(filename);
+}
+
+void show_unsaved() {
+    for (const std::string &name : unsaved)
+        show_box("Could not save the map!!\nError writing '%s'\n", name.c_str());
+    unsaved.clear();
+}
+
+bool all_saved() {
+    return unsaved.empty();
 }
 
 void get_gif_coords(int num, int coords[2]) {

@@ -20,7 +20,8 @@ void close_button_handler();
 
 // Starts the library (install_allegro with SYSTEM_AUTODETECT, errno and atexit).
 // It cannot start where no X display answers: then says so on stderr, under the
-// program's name, and returns -1; 0 once started.
+// program's name, and returns -1; 0 once started. The name is kept for the
+// program's later lines on stderr (tell_line).
 int start_library(const char *program);
 
 // What a program uses of a datafile: the object type it expects at each
@@ -43,9 +44,23 @@ void tell_about_file(const char *log_format, const char *box_format, const char 
 // exists but cannot be read, so the program must not start on it. Returns -1.
 int refuse_damaged_file(const char *filename);
 
-// Tells the log and the user (a message box, in text mode) that a map file
-// could not be saved: the edits are not kept, the old file stays as it was.
+// Writes one line, `format` with its one "%s" taken by `arg`, to the log after
+// "*** " and to stderr after the program's name (a program without a log, or
+// without a display, still tells it).
+void tell_line(const char *format, const char *arg = "");
+
+// Tells the log and stderr that a map file could not be saved (the edits are
+// not kept, the old file stays as it was), and notes it for show_unsaved. No
+// message box is shown here: a save touches no X, so that it can also run
+// after the display was lost.
 void report_unsaved(const char *filename);
+
+// Names in a message box (in text mode) each file noted by report_unsaved
+// since the last call, in the order they were saved.
+void show_unsaved();
+
+// True when no file was noted by report_unsaved since the last show_unsaved.
+bool all_saved();
 
 // Pixel position of picture `num` on a sheet of 16 x 16 cells, 30 a row, 17-pixel pitch.
 void get_gif_coords(int num, int coords[2]);

@@ -4,6 +4,7 @@
 #include "plotwright.h"
 #include "dbparser.h"
 #include "display.h"
+#include "editor_end.h"
 #include "kor.h"
 #include "map.h"
 
@@ -141,9 +142,12 @@ void drop_tile() {
         return;
     int x = view_to_map(CORNER_X, (mx - VIEW_LEFT) / CELL_SIZE);
     int y = view_to_map(CORNER_Y, (my - VIEW_TOP) / CELL_SIZE);
-    if (brush_selected < 0)
+    if (brush_selected < 0) {
         inspect(x, y);
-    else if (DRAWING_LAYER == 2)
+        return;
+    }
+    std::lock_guard<std::mutex> hold(map_edits);
+    if (DRAWING_LAYER == 2)
         map.fringe[x][y].num = brush_selected;
     else
         map.tile[x][y].num = brush_selected;

@@ -2,6 +2,7 @@
 // map files when the editor ends.
 #include "plotwright.h"
 #include "display.h"
+#include "editor_end.h"
 #include "kor.h"
 #include "map.h"
 
@@ -11,7 +12,7 @@
 // failed); the map files are then left alone.
 int init_all() {
     open_log("kor.log");
-    if (start_library("plotwright") < 0)
+    if (start_editor_library("plotwright") < 0)
         return -1;
     install_keyboard();
     install_mouse();
@@ -26,7 +27,8 @@ int init_all() {
     return 0;
 }
 
-// One pass after the other, without a pause, until ESC or the close button.
+// One pass after the other, without a pause, until ESC, the close button or an
+// end signal (SIGTERM, SIGHUP, SIGINT).
 // Each pass gives up the processor once (rest(0) waits for nothing): the frame
 // holds the library's screen lock, and without it its input and window threads
 // hardly ever get the lock, so keys and clicks went unseen.
@@ -34,26 +36,33 @@ void edit_map() {
     display.setMousePointer(POINTER_PALETTE);
     CORNER_X = 0;
     CORNER_Y = 0;
-    while (!key[KEY_ESC] && !CLOSE_BUTTON_PRESSED) {
+    while (!key[KEY_ESC] && !CLOSE_BUTTON_PRESSED && !end_requested()) {
         edit_pass();
         rest(0);
     }
 }
 
+static void save_map() {
+    map.save();
+}
+
 // The map files are written on every end of the loop, while the library still
-// runs, so that a file that could not be saved is named in a message box.
+// runs, so that a file that could not be saved is named in a message box. An
+// end signal during the start ends the editor there: nothing was edited, so
+// nothing is saved.
 int main() {
-    if (init_all() < 0) {
+    if (init_all() < 0 || end_requested()) {
         allegro_exit();
         return 0;
     }
+    begin_editing(save_map);
     set_palette(black_palette);
     clear_to_color(vbuffer, EDITOR_BACKGROUND);
     clear_to_color(screen, EDITOR_BACKGROUND);
     set_palette((RGB *)tiles[0].dat);
     draw_menu(1);
     edit_map();
-    map.save();
+    end_editing();
     allegro_exit();
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "painting.h"
+#include "editor_end.h"
 #include "map.h"
 
 #include <allegro.h>
@@ -33,6 +34,7 @@ void scroll_origin(const volatile char *keys, int *ox, int *oy) {
 int paint_ground(int x, int y, int num) {
     if (x < 0 || x >= MAP_SIZE || y < 0 || y >= MAP_SIZE)
         return -1;
+    std::lock_guard<std::mutex> hold(map_edits);
     map.tile[x][y].num = num;
     return 0;
 }

@@ -2,6 +2,7 @@
 // sheet, paints the ground number of map cells, and saves the map in the early
 // layout when ESC ends it.
 #include "display.h"
+#include "editor_end.h"
 #include "frame.h"
 #include "kor.h"
 #include "map.h"
@@ -25,7 +26,7 @@ static void status_text(const char *format, int a, int b) {
 int init_all() {
     CANTO_X = 0;
     CANTO_Y = 0;
-    if (start_library("plotwright-early") < 0)
+    if (start_editor_library("plotwright-early") < 0)
         return -1;
     install_keyboard();
     install_mouse();
@@ -53,7 +54,7 @@ void drop_on_map() {
 
 void edit_map() {
     int with_tile = 0;
-    while (!key[KEY_ESC]) {
+    while (!key[KEY_ESC] && !end_requested()) {
         scroll_origin(key, &CANTO_X, &CANTO_Y);
         if ((mouse_b & 1) && mouse_y > PALETTE_Y) {
             with_tile = 1;
@@ -67,15 +68,26 @@ void edit_map() {
     }
 }
 
+static void save_map() {
+    map.save();
+}
+
 // Without a working display or a readable map the editor ends at once with
-// status 1 and writes neither map file.
+// status 1 and writes neither map file. An end signal (SIGTERM, SIGHUP,
+// SIGINT) ends it as ESC does; during the start it ends it there, with status
+// 0 and nothing saved, as nothing was edited.
 int main() {
     if (init_all() < 0) {
         allegro_exit();
         return 1;
     }
+    if (end_requested()) {
+        allegro_exit();
+        return 0;
+    }
+    begin_editing(save_map);
     edit_map();
-    map.save();
+    end_editing();
     allegro_exit();
     return 0;
 }

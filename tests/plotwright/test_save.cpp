@@ -1,6 +1,6 @@
 // The editor's save as it ends: a file that cannot be written is named in the
-// log and in a message box (printed to standard output without a window), and
-// a file that was written is not.
+// log, on stderr and, once both files were saved, in a message box (printed to
+// standard output without a window), and a file that was written is not.
 #include <gtest/gtest.h>
 
 #include "editor_fixture.h"
@@ -43,17 +43,26 @@ TEST(SaveTest, EachFileThatCannotBeWrittenIsLoggedAndShownAndOnlyThat) {
 
         ASSERT_EQ(open_log("kor.log"), 0);
         ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
         map.save();
+        std::string told = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << "no box while saving";
+        EXPECT_EQ(all_saved(), !c.map_fails && !c.objects_fails);
+        ::testing::internal::CaptureStdout();
+        show_unsaved();
         std::string shown = ::testing::internal::GetCapturedStdout();
         close_log();
         std::string log = read_plain("kor.log");
 
         EXPECT_EQ(names(log, "*** Could not save ", MAP_FILE), c.map_fails) << log;
         EXPECT_EQ(names(log, "*** Could not save ", OBJECTS_FILE), c.objects_fails) << log;
+        EXPECT_EQ(names(told, "Could not save ", MAP_FILE), c.map_fails) << told;
+        EXPECT_EQ(names(told, "Could not save ", OBJECTS_FILE), c.objects_fails) << told;
         EXPECT_EQ(names(shown, "Could not save the map!!\nError writing ", MAP_FILE), c.map_fails) << shown;
         EXPECT_EQ(names(shown, "Could not save the map!!\nError writing ", OBJECTS_FILE), c.objects_fails) << shown;
         EXPECT_EQ(read_plain(MAP_FILE) == old_map, c.map_fails);
         EXPECT_EQ(read_plain(OBJECTS_FILE) == old_objects, c.objects_fails);
+        EXPECT_TRUE(all_saved()) << "the boxes were shown";
         release_object_list(map.objects[5][6]);
         map.objects[5][6] = nullptr;
     }

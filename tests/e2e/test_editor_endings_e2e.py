@@ -1,0 +1,217 @@
+"""Both map editors ended other than by ESC, under Xvfb: SIGTERM, SIGHUP, SIGINT, and the X
+server killed under them (idle, and while a cell is being painted with the button held). Each
+way leaves the painted map saved through the safe save, readable by the editor's reader (and
+plotwright's by kor). A signal ends an editor as ESC does: status 0, the same log. A lost display
+ends it with status 1 and says so on stderr (plotwright also in its log). A signal during the
+start ends the editor there without saving anything, and one that arrives while a message box
+is shown leaves the box waiting for its answer.
+
+Usage: test_editor_endings_e2e.py [PlotwrightEndingsTest | EarlyEndingsTest]
+Screenshots are kept in $KOR_BUILD_DIR/editor-endings-e2e/ for a look by eye.
+"""
+
+import os
+import signal
+import sys
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "plotwright"))
+sys.path.insert(0, os.path.join(HERE, "..", "plotwright-early"))
+import test_plotwright_e2e as later  # noqa: E402
+import test_plotwright_early_e2e as early  # noqa: E402
+from harness import GameDir, HarnessError, Xvfb  # noqa: E402
+
+BUILD = os.environ["KOR_BUILD_DIR"]
+SHOTS = os.path.join(BUILD, "editor-endings-e2e")
+SIGNAL_AT_START = os.environ.get("KOR_SIGNAL_AT_START")
+
+MAP_FILES = ("data/map/map1.map", "data/map/map1.obj")
+START_LOG = "   data/images.dat: OK\n   data/fonts.dat: OK\n   data/tiles.dat: OK\n*** Fim do display init\n"
+LOST = ["Lost the X display: saving the map files", "Map files saved"]
+UNSAVED_BOX = "Could not save the map!!\nError writing '%s'\n"
+
+# way, the signal sent (None: the X server is killed), left button still held on the cell,
+# exit status, lines told on stderr
+WAYS = [
+    ("SIGTERM", signal.SIGTERM, False, 0, []),
+    ("SIGHUP", signal.SIGHUP, False, 0, []),
+    ("SIGINT", signal.SIGINT, False, 0, []),
+    ("X server killed", None, False, 1, LOST),
+    ("X server killed while painting", None, True, 1, LOST),
+]
+
+
+def save_shot(img, name):
+    os.makedirs(SHOTS, exist_ok=True)
+    img.save(os.path.join(SHOTS, name))
+
+
+def temporary_files(game):
+    return [n for n in os.listdir(game.file("data/map")) if n.endswith(".tmp")]
+
+
+def stamps(game):
+    return [(os.stat(game.file(f)).st_ino, os.stat(game.file(f)).st_mtime_ns) for f in MAP_FILES]
+
+
+class EndingsTest:
+    """The cases; a subclass names the editor and how it paints and reads a cell."""
+
+    PROGRAM = TITLE = SAMPLE = None
+    BRUSH = 0
+    CELL = (0, 0)
+
+    def start(self, x, game, env=None):
+        ed = x.start(self.PROGRAM, cwd=game, env=env)
+        ed.wait_window(self.TITLE)
+        return ed
+
+    def wait_painted(self, ed, before, timeout=5):
+        """The first screenshot whose view shows the cell changed from `before`."""
+        deadline = time.monotonic() + timeout
+        while True:
+            img = ed.screenshot()
+            if self.view_crop(img) != self.view_crop(before):
+                return img
+            if time.monotonic() > deadline:
+                ed.fail("the painted cell did not show within %.1f s" % timeout)
+            time.sleep(0.05)
+
+    def paint(self, ed, hold):
+        """Picks the brush and paints the cell, the button left held when `hold`; returns the
+        screenshot that shows the cell painted."""
+        ed.click(*self.palette_point())
+        before = ed.stable_screenshot()
+        ed.mouse_move(*self.cell_point())
+        if hold:
+            ed.mouse_down()
+            return self.wait_painted(ed, before)
+        ed.click()
+        ed.mouse_move(*self.park_point())
+        self.wait_painted(ed, before)
+        return ed.stable_screenshot()
+
+    def assert_told(self, ed, lines):
+        """stderr holds exactly these lines, each under the program's name."""
+        name = os.path.basename(self.PROGRAM)
+        self.assertEqual(ed.stderr().splitlines(), ["%s: %s" % (name, line) for line in lines])
+
+    def test_each_way_of_ending_keeps_the_painted_map(self):
+        self.assertNotEqual(self.ground(self.SAMPLE), self.BRUSH)
+        for way, sig, hold, status, told in WAYS:
+            with self.subTest(way), Xvfb() as x, GameDir(self.SAMPLE) as game:
+                ed = self.start(x, game)
+                shot = self.paint(ed, hold)
+                save_shot(shot, "%s-%s.png" % (os.path.basename(self.PROGRAM), way.replace(" ", "-")))
+                if sig is None:
+                    x.proc.kill()
+                else:
+                    os.kill(ed.pid, sig)
+                self.assertEqual(ed.wait_exit(timeout=20), status)
+                self.assert_told(ed, told)
+                self.check_log(ed, told)
+                self.assertEqual(self.ground(game), self.BRUSH)
+                self.assertEqual(temporary_files(game), [])
+                if sig is None and not hold:
+                    self.check_elsewhere(game, shot)
+
+    def test_signal_during_the_start_saves_nothing(self):
+        if not SIGNAL_AT_START:
+            self.skipTest("KOR_SIGNAL_AT_START is not set")
+        with Xvfb() as x, GameDir(self.SAMPLE) as game:
+            before = stamps(game)
+            ed = x.start(self.PROGRAM, cwd=game, env={"LD_PRELOAD": SIGNAL_AT_START})
+            self.assertEqual(ed.wait_exit(timeout=20), 0)
+            self.assertEqual(stamps(game), before, "neither map file written")
+            self.assertEqual(temporary_files(game), [])
+            self.assert_told(ed, [])
+
+    def test_signal_while_a_message_box_is_shown(self):
+        with Xvfb() as x, GameDir(self.SAMPLE) as game:
+            ed = self.start(x, game)
+            self.paint(ed, False)  # the editing has begun
+            game.remove("data/map")  # both saves fail and are named in boxes
+            os.kill(ed.pid, signal.SIGTERM)
+            self.assertEqual(ed.wait_message(), UNSAVED_BOX % MAP_FILES[0])
+            os.kill(ed.pid, signal.SIGTERM)
+            time.sleep(0.5)
+            self.assertEqual(ed.message_text(), UNSAVED_BOX % MAP_FILES[0], "the box waits for its answer")
+            ed.answer_message()
+            self.assertEqual(ed.wait_message(), UNSAVED_BOX % MAP_FILES[1])
+            ed.answer_message()
+            self.assertEqual(ed.wait_exit(), 0)
+            self.assert_told(ed, ["Could not save '%s'" % f for f in MAP_FILES])
+
+
+class PlotwrightEndingsTest(EndingsTest, unittest.TestCase):
+    PROGRAM = later.PLOTWRIGHT
+    TITLE = "Kor Map Editor"
+    SAMPLE = later.SAMPLE
+    BRUSH = 37
+    CELL = later.GROUND_CELLS[0]
+
+    def palette_point(self):
+        return later.palette_point(self.BRUSH)
+
+    def cell_point(self):
+        return later.view_point(self.CELL)
+
+    def park_point(self):
+        return later.PARK
+
+    def view_crop(self, img):
+        return later.cell_crop(img, self.CELL)
+
+    def ground(self, folder):
+        return later.cells_of(folder, [self.CELL])[self.CELL][0]
+
+    def check_log(self, ed, told):
+        self.assertEqual(later.log_body(ed.read_log()), START_LOG + "".join("*** %s\n" % t for t in told))
+
+    def check_elsewhere(self, game, shot):
+        """kor shows the cell as the editor did."""
+        with Xvfb() as x:
+            later.PlotwrightTest.assert_kor_shows(self, x, game, shot, [self.CELL])
+
+
+class EarlyEndingsTest(EndingsTest, unittest.TestCase):
+    PROGRAM = early.EDITOR
+    TITLE = "Korvath"
+    SAMPLE = early.EARLY_SAMPLE
+    BRUSH = early.BRUSH
+    CELL = (3, 4)
+
+    def palette_point(self):
+        return early.palette_point(self.BRUSH)
+
+    def cell_point(self):
+        return early.grid_point(self.CELL)
+
+    def park_point(self):
+        return early.BACKGROUND_POINT
+
+    def view_crop(self, img):
+        return early.view_crop(img, self.CELL)
+
+    def ground(self, folder):
+        return early.cells_of(folder, [self.CELL])[self.CELL][0]
+
+    def check_log(self, ed, told):
+        self.assertRaises(HarnessError, ed.read_log)  # the early editor keeps no log
+
+    def check_elsewhere(self, game, shot):
+        """The early editor shows the painted cell at its next start."""
+        with Xvfb() as x:
+            ed = self.start(x, game)
+            ed.mouse_move(*self.park_point())
+            again = ed.stable_screenshot()
+            save_shot(again, "plotwright-early-restarted.png")
+            self.assertEqual(self.view_crop(again), self.view_crop(shot))
+            ed.key("Escape")
+            self.assertEqual(ed.wait_exit(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()

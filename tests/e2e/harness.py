@@ -35,6 +35,7 @@ Xvfb(width=1280, height=1024, depth=24)   context manager; one private X server,
     .display                  ":N"
     .start(path, cwd, args=(), env=None) -> Program   (own process group, DISPLAY set, stdout/stderr
                               to files; every program still running is killed when the Xvfb stops)
+    .kill_server()            SIGKILL to the X server: its programs lose their display
 GameDir(source=None)      context manager; copy of `source` (default $KOR_SAMPLE_DIR) in a temp folder.
     .path, .file(rel) -> absolute path, .exists(rel), .remove(rel), .write(rel, str|bytes),
     .read(rel) -> str, .read_bytes(rel) -> bytes.  Usable wherever a path is (os.fspath).
@@ -441,6 +442,11 @@ class Xvfb:
                        len(self.programs))
         self.programs.append(prog)
         return prog
+
+    def kill_server(self):
+        """Kills the X server (SIGKILL) under the programs that run on it."""
+        self.proc.kill()
+        self.proc.wait()
 
     def stop(self):
         for prog in self.programs:

@@ -106,7 +106,7 @@ class EndingsTest:
                 shot = self.paint(ed, hold)
                 save_shot(shot, "%s-%s.png" % (os.path.basename(self.PROGRAM), way.replace(" ", "-")))
                 if sig is None:
-                    x.proc.kill()
+                    x.kill_server()
                 else:
                     os.kill(ed.pid, sig)
                 self.assertEqual(ed.wait_exit(timeout=20), status)
@@ -127,6 +127,7 @@ class EndingsTest:
             self.assertEqual(stamps(game), before, "neither map file written")
             self.assertEqual(temporary_files(game), [])
             self.assert_told(ed, [])
+            self.check_log(ed, [])
 
     def test_signal_while_a_message_box_is_shown(self):
         with Xvfb() as x, GameDir(self.SAMPLE) as game:

@@ -68,30 +68,48 @@ class EndingsTest:
         ed.wait_window(self.TITLE)
         return ed
 
-    def wait_painted(self, ed, before, timeout=5):
-        """The first screenshot whose view shows the cell changed from `before`."""
+    def showing_world(self, ed, timeout=10):
+        """A stable screenshot once the view shows the world: the cell is drawn in more than
+        one colour (before the editor loop the screen is one colour)."""
         deadline = time.monotonic() + timeout
         while True:
-            img = ed.screenshot()
-            if self.view_crop(img) != self.view_crop(before):
-                return img
+            crop = self.view_crop(ed.stable_screenshot())
+            if len({crop.data[i:i + 3] for i in range(0, len(crop.data), 3)}) > 1:
+                return crop
             if time.monotonic() > deadline:
-                ed.fail("the painted cell did not show within %.1f s" % timeout)
-            time.sleep(0.05)
+                ed.fail("the view did not show the world within %.1f s" % timeout)
 
-    def paint(self, ed, hold):
+    def painted(self, ed, before, timeout):
+        """The first screenshot that shows the cell changed from `before` (its crop), or None."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            img = ed.screenshot()
+            if self.view_crop(img) != before:
+                return img
+            time.sleep(0.05)
+        return None
+
+    def paint(self, ed, hold, tries=3):
         """Picks the brush and paints the cell, the button left held when `hold`; returns the
-        screenshot that shows the cell painted."""
-        ed.click(*self.palette_point())
-        before = ed.stable_screenshot()
-        ed.mouse_move(*self.cell_point())
-        if hold:
-            ed.mouse_down()
-            return self.wait_painted(ed, before)
-        ed.click()
-        ed.mouse_move(*self.park_point())
-        self.wait_painted(ed, before)
-        return ed.stable_screenshot()
+        screenshot that shows the cell painted. A loaded machine may lose a click: it is tried
+        again."""
+        before = self.showing_world(ed)
+        for _ in range(tries):
+            ed.click(*self.palette_point())
+            ed.mouse_move(*self.cell_point())
+            if hold:
+                ed.mouse_down()
+            else:
+                ed.click()
+            shot = self.painted(ed, before, timeout=3)
+            if shot and hold:
+                return shot
+            if shot:
+                ed.mouse_move(*self.park_point())
+                return ed.stable_screenshot()
+            if hold:
+                ed.mouse_up()
+        ed.fail("the painted cell did not show after %d tries" % tries)
 
     def assert_told(self, ed, lines):
         """stderr holds exactly these lines, each under the program's name."""

@@ -39,7 +39,7 @@ class Server:
         self.proc.stdin.flush()
         line = self.proc.stdout.readline().strip()
         if line != "done " + step["op"]:
-            raise HarnessError("game server step %r failed: %s" % (step, self.proc.stderr.read()))
+            raise HarnessError("game server step %r failed: %s" % (step, line or "the server ended"))
 
     def records(self):
         with open(self.record_path, encoding="ascii") as f:

@@ -1,8 +1,10 @@
 // The datafile check: walks a datafile's unpacked content the way the library's
-// loader reads it (all numbers big-endian) and refuses anything the loader would
-// read past an object's data or take wrong sizes from. Every object's data is
-// read in a chunk of its own, so each object's content is checked against its
-// chunk alone. What the loader does not interpret is only sized.
+// loader reads it (big-endian numbers, but for the little-endian pixels and runs
+// of deeper RLE sprites) and refuses anything the loader would read past an
+// object's data, take wrong sizes from or write past what it allocates. Every
+// object's data is read in a chunk of its own, unpacked on its own when it is
+// compressed on its own, so each object's content is checked against its chunk
+// alone. What the loader does not interpret is only sized.
 #include "datacheck.h"
 
 #include <stdint.h>
@@ -18,17 +20,21 @@ namespace {
 // Nested datafiles deeper than this are refused.
 const int MAX_NESTING = 16;
 
-// The old fixed-size fonts hold 95 glyphs.
-const int OLD_FONT_GLYPHS = 95;
+// The loader reads the old fonts as 224 glyphs (the proportional ones up to the
+// end of their chunk).
+const int OLD_FONT_GLYPHS = 224;
 
-// Glyph sizes must fit the library's 16-bit signed glyph fields.
+// The sizes of a mono glyph must fit the library's 16-bit signed glyph fields.
 const int MAX_GLYPH_SIDE = 32767;
 
 // A stretch of the content that no read may pass. A part split off a span is
 // read to its end before the span is read on: the content is read only forward.
+// `packed`: an object's data compressed on its own, whose end the library does
+// not always see as the end of a file.
 struct Span {
     PackStream *in;
     uint64_t left;
+    bool packed = false;
 };
 
 // Reads n bytes into `to`, or past them when `to` is null.
@@ -78,6 +84,15 @@ bool get_s32(Span &s, int32_t &v) {
     return true;
 }
 
+// A little-endian signed count of `bytes` (2 or 4) bytes.
+bool get_le_count(Span &s, int bytes, int32_t &v) {
+    unsigned char b[4];
+    if (!take(s, bytes, b))
+        return false;
+    v = bytes == 2 ? (int16_t)(b[0] | b[1] << 8) : get_le32(b);
+    return true;
+}
+
 bool list_sound(Span &s, int depth);
 
 // Bytes a pixel in each colour depth the loader reads a bitmap in; 0 for any other.
@@ -118,68 +133,121 @@ bool rle_runs_sound(Span &runs, int w, int h) {
     return true;
 }
 
-// RLE sprites: depth, width, height, data size, runs. The loader rewrites the
-// runs of the other depths value by value, so only 8-bit sprites are taken.
+// The runs of an RLE sprite deeper than 8 bits: per row, little-endian signed
+// counts (pixels that follow when not negative, pixels skipped when negative)
+// up to the end marker, never past the width. Counts and end markers take 2
+// bytes at 15 and 16 bits, 4 deeper, and so does every count, pixel and end
+// marker where the loader writes it: into a buffer of the announced size, which
+// must be what they fill. A 15-bit run as long as the 15-bit end marker's value
+// would be taken for the end of its row when drawn.
+bool deep_rle_runs_sound(Span &d, int bits, int w, int h, int32_t size) {
+    bool narrow = bits == 15 || bits == 16;
+    int unit_bytes = narrow ? 2 : 4;
+    uint32_t mask = narrow ? 0xffffu : 0xffffffffu, end = narrow ? MASK_COLOR_16 : MASK_COLOR_32;
+    uint64_t units = 0;
+    for (int y = 0; y < h; y++) {
+        int64_t x = 0;
+        int32_t c;
+        for (;;) {
+            if (!get_le_count(d, unit_bytes, c))
+                return false;
+            units++;
+            if (((uint32_t)c & mask) == end)
+                break;
+            x += c < 0 ? -(int64_t)c : c;
+            if (x > w || (bits == 15 && c == MASK_COLOR_15))
+                return false;
+            if (c > 0 && !take(d, (uint64_t)c * pixel_bytes(bits)))
+                return false;
+            units += c > 0 ? c : 0;
+        }
+    }
+    return units * unit_bytes == (uint64_t)size;
+}
+
+// RLE sprites: depth, width, height, data size, runs. 8-bit runs are copied as
+// they stand; the runs of the other depths are rewritten value by value.
 bool rle_sprite_sound(Span &d) {
     int bits, w, h;
     int32_t size;
     Span runs;
-    if (!get_s16(d, bits) || !get_u16(d, w) || !get_u16(d, h) || !get_s32(d, size))
+    if (!get_s16(d, bits) || !get_u16(d, w) || !get_u16(d, h) || !get_s32(d, size) || size < 0)
         return false;
-    return bits == 8 && size >= 0 && split(d, size, runs) && rle_runs_sound(runs, w, h) && take(runs, runs.left);
+    if (bits == 8)
+        return split(d, size, runs) && rle_runs_sound(runs, w, h) && take(runs, runs.left);
+    return pixel_bytes(bits) && deep_rle_runs_sound(d, bits, w, h, size);
 }
 
 // One glyph of a font range: width, height, then its rows (a bit a pixel in a
-// mono range, a byte a pixel otherwise).
-bool glyph_sound(Span &d, bool mono) {
+// mono range, `pixel_bytes` a pixel otherwise, 0 meaning mono).
+bool glyph_sound(Span &d, int pixel_bytes) {
     int w, h;
-    if (!get_u16(d, w) || !get_u16(d, h) || w > MAX_GLYPH_SIDE || h > MAX_GLYPH_SIDE)
+    if (!get_u16(d, w) || !get_u16(d, h))
         return false;
-    return take(d, mono ? (uint64_t)(w + 7) / 8 * h : (uint64_t)w * h);
+    if (pixel_bytes)
+        return take(d, (uint64_t)w * h * pixel_bytes);
+    return w <= MAX_GLYPH_SIDE && h <= MAX_GLYPH_SIDE && take(d, (uint64_t)(w + 7) / 8 * h);
 }
 
-// A character range: the mono flag (1, or 8 for 8-bit glyphs), the first and
-// last character, and a glyph for each; the range holds at least one character.
-// The library mishandles a font that mixes the two kinds of glyphs, so every
-// range must have the flag `flag` (the first range's when it is 0).
-bool font_range_sound(Span &d, int &flag) {
-    int own;
+// Bytes a pixel of a font range's glyphs by the range's flag: 0 for a mono
+// range (1 or 255), -1 for a flag the loader cannot read glyphs of. A colour
+// range's flag is its depth, read as a bitmap's (0 the older flag of 8 bits).
+int glyph_pixel_bytes(int flag) {
+    if (flag == 1 || flag == 255)
+        return 0;
+    int bytes = pixel_bytes(flag == 0 ? 8 : flag);
+    return bytes ? bytes : -1;
+}
+
+// A character range: its flag, the first and last character, and a glyph for
+// each; the range holds at least one character. The library mishandles a font
+// that mixes mono and colour ranges, so every range must be of the kind of the
+// first (`mono`: -1 before the first range).
+bool font_range_sound(Span &d, int &mono) {
+    int flag;
     int32_t first, last;
-    if (!get_u8(d, own) || !get_s32(d, first) || !get_s32(d, last))
+    if (!get_u8(d, flag) || !get_s32(d, first) || !get_s32(d, last))
         return false;
-    if (!flag)
-        flag = own;
-    if ((own != 1 && own != 8) || own != flag || first < 0 || last < first || last == INT32_MAX)
+    int pixel_bytes = glyph_pixel_bytes(flag);
+    if (mono < 0)
+        mono = pixel_bytes == 0;
+    if (pixel_bytes < 0 || mono != (pixel_bytes == 0) || first < 0 || last < first || last == INT32_MAX)
         return false;
     int64_t count = (int64_t)last - first + 1;
     if ((uint64_t)count > d.left / 4)  // a glyph is at least its two sizes
         return false;
     for (int64_t i = 0; i < count; i++)
-        if (!glyph_sound(d, flag == 1))
+        if (!glyph_sound(d, pixel_bytes))
             return false;
     return true;
 }
 
-// Fonts: the format word, then 95 glyphs 8 pixels wide of 8 or 16 rows (the old
-// fixed fonts), 95 glyphs of 8-bit pixels with their sizes (-1, the old
-// proportional fonts), or a count of character ranges (0).
+// The old proportional fonts: glyphs of 8-bit pixels with their sizes, read
+// until the end of the chunk, 224 at most. The end of a chunk compressed on its
+// own may pass unseen, so such a chunk must hold all 224.
+bool old_proportional_font_sound(Span &d) {
+    for (int i = 0; i < OLD_FONT_GLYPHS && (d.packed || d.left > 0); i++)
+        if (!glyph_sound(d, 1))
+            return false;
+    return true;
+}
+
+// Fonts: the format word, then 224 glyphs 8 pixels wide of that many rows (the
+// old fixed fonts), the glyphs of an old proportional font (negative), or a
+// count of character ranges (0).
 bool font_sound(Span &d) {
     int kind, ranges;
     if (!get_s16(d, kind))
         return false;
-    if (kind == 8 || kind == 16)
+    if (kind > 0)
         return take(d, (uint64_t)OLD_FONT_GLYPHS * kind);
-    if (kind == -1) {
-        for (int i = 0; i < OLD_FONT_GLYPHS; i++)
-            if (!glyph_sound(d, false))
-                return false;
-        return true;
-    }
-    if (kind != 0 || !get_u16(d, ranges) || ranges == 0)
+    if (kind < 0)
+        return old_proportional_font_sound(d);
+    if (!get_u16(d, ranges) || ranges == 0)
         return false;
-    int flag = 0;
+    int mono = -1;
     for (int i = 0; i < ranges; i++)
-        if (!font_range_sound(d, flag))
+        if (!font_range_sound(d, mono))
             return false;
     return true;
 }
@@ -240,12 +308,27 @@ bool property_sound(Span &s) {
     return get_s32(s, id) && id != DAT_END && get_s32(s, size) && size >= 0 && take(s, size);
 }
 
-// An object after its type: stored size, data size, data. The loader reads the
-// data size; a negative one marks data compressed on its own, which is refused.
+// The data of an object compressed on its own: `stored` packed bytes, which
+// must unpack to exactly `size` bytes.
+bool packed_data_sound(Span &s, int32_t type, int32_t stored, int64_t size, int depth) {
+    Span raw;
+    if (stored < 0 || !split(s, stored, raw))
+        return false;
+    PackStream unpacked(*raw.in, raw.left);
+    Span data = {&unpacked, (uint64_t)size, true};
+    return content_sound(type, data, depth) && take(data, data.left) && unpacked.packed_left() == 0;
+}
+
+// An object after its type: stored size, data size, data. A negative data size
+// is the size of data compressed on its own; otherwise the two sizes are one.
 bool object_sound(Span &s, int32_t type, int depth) {
     int32_t stored, size;
     Span data;
-    if (!get_s32(s, stored) || !get_s32(s, size) || size < 0 || stored != size || !split(s, size, data))
+    if (!get_s32(s, stored) || !get_s32(s, size) || size == INT32_MIN)
+        return false;
+    if (size < 0)
+        return packed_data_sound(s, type, stored, -(int64_t)size, depth);
+    if (stored != size || !split(s, size, data))
         return false;
     return content_sound(type, data, depth) && take(data, data.left);
 }

@@ -2,6 +2,7 @@
 // for a literal byte, a clear bit for a copy of 3 to 18 bytes from a 12-bit
 // position in a ring of the last 4096 bytes unpacked, which are written into it
 // from position 4078 on. The ring starts as zeros but for its last 18 bytes.
+// An object compressed on its own starts a stream and a ring of its own.
 #include "packstream.h"
 
 #include <allegro.h>
@@ -17,7 +18,7 @@ const int SHORTEST_COPY = 3;
 }  // namespace
 
 PackStream::PackStream(const std::vector<unsigned char> &file, uint64_t max_bytes)
-    : in_(file.data()), left_(file.size()), max_left_(max_bytes), r_(RING_START) {
+    : in_(file.data()), left_(file.size()), all_left_(max_bytes), r_(RING_START) {
     uint32_t magic = 0;
     if (left_ >= 4)
         magic = (uint32_t)in_[0] << 24 | (uint32_t)in_[1] << 16 | (uint32_t)in_[2] << 8 | in_[3];
@@ -29,55 +30,71 @@ PackStream::PackStream(const std::vector<unsigned char> &file, uint64_t max_byte
     }
 }
 
+PackStream::PackStream(PackStream &source, uint64_t packed_bytes)
+    : source_(&source), left_(packed_bytes), all_left_of_(source.all_left_of_), packed_(true), r_(RING_START) {}
+
 uint64_t PackStream::read(unsigned char *to, uint64_t n) {
-    if (refused_)
-        return 0;
-    n = std::min(n, max_left_);
     uint64_t done = 0;
-    if (!packed_) {
-        done = std::min<uint64_t>(n, left_);
-        if (to)
-            memcpy(to, in_, done);
-        in_ += done;
-        left_ -= done;
-    }
-    while (packed_ && done < n && (copying_ > 0 || next_item())) {
-        size_t k = (size_t)std::min<uint64_t>(copying_, n - done);
-        if (!copy(to ? to + done : nullptr, k))
-            break;
+    while (!refused_ && done < n) {
+        uint64_t k;
+        if (!packed_) {
+            k = std::min({n - done, left_, *all_left_of_});
+            if (k == 0)
+                break;
+            if (to)
+                memcpy(to + done, in_, k);
+            in_ += k;
+            left_ -= k;
+        } else {
+            if (copying_ == 0 && !next_item())
+                break;
+            // Taking the item's packed bytes from a source may have used up the bound.
+            k = std::min<uint64_t>({copying_, n - done, *all_left_of_});
+            if (k == 0 || !copy(to ? to + done : nullptr, (size_t)k))
+                break;
+        }
+        *all_left_of_ -= k;
         done += k;
     }
-    max_left_ -= done;
     return done;
+}
+
+// Takes the next n packed bytes; false at their end, which ends the stream for good.
+bool PackStream::take_packed(unsigned char *to, size_t n) {
+    if (n > left_) {
+        left_ = 0;
+        return false;
+    }
+    left_ -= n;
+    if (source_)
+        return source_->read(to, n) == n;
+    memcpy(to, in_, n);
+    in_ += n;
+    return true;
 }
 
 // Takes the stream's next item in hand; false at the end of the stream, where
 // an item cut short ends it for good.
 bool PackStream::next_item() {
+    unsigned char b[2];
     flags_ >>= 1;
     if (!(flags_ & 0x100)) {
-        if (!left_)
+        if (!take_packed(b, 1))
             return false;
-        flags_ = *in_++ | 0xff00;
-        left_--;
+        flags_ = b[0] | 0xff00;
     }
     if (flags_ & 1) {
-        if (!left_)
+        if (!take_packed(b, 1))
             return false;
-        literal_ = *in_++;
-        left_--;
+        literal_ = b[0];
         copying_ = 1;
         return true;
     }
-    if (left_ < 2) {
-        left_ = 0;
+    if (!take_packed(b, 2))
         return false;
-    }
     literal_ = -1;
-    from_ = in_[0] | (in_[1] & 0xf0) << 4;
-    copying_ = (in_[1] & 0x0f) + SHORTEST_COPY;
-    in_ += 2;
-    left_ -= 2;
+    from_ = b[0] | (b[1] & 0xf0) << 4;
+    copying_ = (b[1] & 0x0f) + SHORTEST_COPY;
     return true;
 }
 

@@ -56,6 +56,16 @@ int check_unpacked(const Bytes &content) {
     return datafile_sound("check.dat");
 }
 
+// Writes `content` as a datafile "check.dat" packed as a whole and checks it.
+int check_packed(const Bytes &content) {
+    PACKFILE *f = pack_fopen("check.dat", F_WRITE_PACKED);
+    if (!f)
+        abort();
+    pack_fwrite(content.data(), (long)content.size(), f);
+    pack_fclose(f);
+    return datafile_sound("check.dat");
+}
+
 TEST_F(DatafileCheck, SampleDatafilesPassAndLoad) {
     for (const char *folder : {"game", "early"}) {
         for (const char *file : DATAFILES) {
@@ -146,6 +156,19 @@ TEST_F(DatafileCheck, CutShortIsRefused) {
         }
         EXPECT_EQ(std::vector<size_t>{}, passed) << file << " unpacked, cut at these lengths";
     }
+    // Nor is any part of a datafile whose objects are compressed on their own.
+    std::vector<DatObject> objects;
+    for (const DatObject &o : every_kind())
+        if (!o.data.empty())
+            objects.push_back(o);
+    Bytes each;
+    put_be32(each, DAT_MAGIC);
+    put_bytes(each, packed_file_data(objects));
+    std::vector<size_t> passed;
+    for (size_t n : cut_lengths(each.size()))
+        if (check_unpacked(Bytes(each.begin(), each.begin() + n)) == 0)
+            passed.push_back(n);
+    EXPECT_EQ(std::vector<size_t>{}, passed) << "objects compressed on their own, cut at these lengths";
 }
 
 TEST_F(DatafileCheck, ObjectsOfEveryKindPassAndLoadAtBothDepths) {
@@ -162,6 +185,151 @@ TEST_F(DatafileCheck, ObjectsOfEveryKindPassAndLoadAtBothDepths) {
         unload_datafile(dat);
     }
     set_color_depth(8);
+}
+
+size_t object_count(const DATAFILE *dat) {
+    size_t n = 0;
+    while (dat[n].type != DAT_END)
+        n++;
+    return n;
+}
+
+// The magic and a datafile's data.
+Bytes with_magic(const Bytes &data) {
+    Bytes b;
+    put_be32(b, DAT_MAGIC);
+    put_bytes(b, data);
+    return b;
+}
+
+TEST_F(DatafileCheck, ObjectsCompressedOnTheirOwnPassAndLoad) {
+    // As the library's tool writes them with individual compression, also in a
+    // file packed as a whole, and nested: a datafile of such objects stored as
+    // it stands (as the tool writes it) or compressed on its own as well.
+    std::vector<DatObject> objects;
+    for (const DatObject &o : every_kind())
+        if (!o.data.empty())  // empty data is stored as it stands
+            objects.push_back(o);
+    Bytes kids = packed_file_data({objects[1], objects[10]});
+    struct {
+        const char *what;
+        Bytes content;
+        size_t count;  // objects, or the nested datafile's objects
+    } files[] = {
+        {"every kind", with_magic(packed_file_data(objects)), objects.size()},
+        {"a nested datafile stored as it stands", datafile_bytes({{DAT_FILE, "PLAIN", kids}}), 2},
+        {"a nested datafile compressed on its own", with_magic(packed_file_data({{DAT_FILE, "PACKED", kids}})), 2},
+    };
+    for (auto &f : files) {
+        for (bool whole : {false, true}) {
+            ASSERT_EQ(0, whole ? check_packed(f.content) : check_unpacked(f.content)) << f.what << whole;
+            DATAFILE *dat = load_datafile("check.dat");
+            ASSERT_NE(nullptr, dat) << f.what << whole;
+            const DATAFILE *listed = dat[0].type == DAT_FILE ? (const DATAFILE *)dat[0].dat : dat;
+            EXPECT_EQ(f.count, object_count(listed)) << f.what << whole;
+            unload_datafile(dat);
+        }
+    }
+}
+
+// Pictures for the library's datafile tool, drawn here. Glyph sheets hold 95
+// glyph boxes of w x h framed in the tool's frame colour (255 at 8 bits, yellow
+// deeper): a mono sheet uses one ink colour, a colour sheet several.
+void save_glyph_sheet(const char *name, int depth, bool mono) {
+    const int w = 5, h = 7, glyphs = 95;
+    BITMAP *b = create_bitmap_ex(depth, 1 + glyphs * (w + 1), h + 2);
+    clear_to_color(b, depth == 8 ? 255 : makecol_depth(depth, 255, 255, 0));
+    for (int g = 0; g < glyphs; g++) {
+        int x0 = 1 + g * (w + 1);
+        rectfill(b, x0, 1, x0 + w - 1, h, 0);
+        for (int y = 0; y < h; y++)
+            for (int x = (y + g) % 3; x < w; x += 3)
+                putpixel(b, x0 + x, 1 + y,
+                         depth == 8 ? (mono ? 1 : 1 + (x + g) % 7) : makecol_depth(depth, 40 * x, 200, 2 * g));
+    }
+    ASSERT_EQ(0, save_bitmap(name, b, default_palette)) << name;
+    destroy_bitmap(b);
+}
+
+// A sprite of 20 x 9 pixels with transparent holes.
+void save_sprite(const char *name, int depth) {
+    BITMAP *b = create_bitmap_ex(depth, 20, 9);
+    clear_to_color(b, bitmap_mask_color(b));
+    for (int y = 0; y < 9; y++)
+        for (int x = 0; x < 20; x++)
+            if ((x * y + x) % 4)
+                putpixel(b, x, y, depth == 8 ? 1 + x : makecol_depth(depth, x * 12, y * 25, 128));
+    ASSERT_EQ(0, save_bitmap(name, b, default_palette)) << name;
+    destroy_bitmap(b);
+}
+
+// A MIDI file of one note.
+void save_song(const char *name) {
+    const char track[] = "\x00\x90\x3c\x64\x60\x80\x3c\x00\x00\xff\x2f\x00";
+    std::string file("MThd\0\0\0\x06\0\0\0\x01\0\x60MTrk\0\0\0\x0c", 22);
+    write_plain(name, file + std::string(track, 12));
+}
+
+// Runs the library's datafile tool, quietly; true when it succeeded.
+bool run_dat(const std::string &args) {
+    return system(("dat " + args + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+TEST_F(DatafileCheck, DatafilesOfTheLibrarysToolPassAndLoad) {
+    if (system("command -v dat >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "the library's datafile tool dat is not installed (it comes with liballegro4-dev)";
+    set_color_conversion(COLORCONV_NONE);  // the pictures keep their depths
+    save_glyph_sheet("mono.bmp", 8, true);
+    save_glyph_sheet("colour8.bmp", 8, false);
+    save_glyph_sheet("colour24.bmp", 24, false);
+    save_sprite("sprite8.bmp", 8);
+    save_sprite("sprite24.bmp", 24);
+    set_color_conversion(COLORCONV_TOTAL);
+    save_song("song.mid");
+    struct {
+        const char *what;
+        const char *options;  // what is added, and how
+        int type;
+        int colour_font;  // for fonts: 1 colour, 0 mono
+    } rows[] = {
+        {"a mono font", "-t FONT mono.bmp", DAT_FONT, 0},
+        {"an 8-bit colour font", "-t FONT colour8.bmp", DAT_FONT, 1},
+        {"a true-colour font", "-t FONT colour24.bmp", DAT_FONT, 1},
+        {"an 8-bit bitmap", "-bpp 8 -t BMP sprite8.bmp", DAT_BITMAP, -1},
+        {"a 16-bit bitmap", "-bpp 16 -t BMP sprite24.bmp", DAT_BITMAP, -1},
+        {"a 32-bit bitmap", "-bpp 32 -t BMP sprite24.bmp", DAT_BITMAP, -1},
+        {"an 8-bit RLE sprite", "-bpp 8 -t RLE sprite8.bmp", DAT_RLE_SPRITE, -1},
+        {"a 16-bit RLE sprite", "-bpp 16 -t RLE sprite24.bmp", DAT_RLE_SPRITE, -1},
+        {"a 32-bit RLE sprite", "-bpp 32 -t RLE sprite24.bmp", DAT_RLE_SPRITE, -1},
+        {"a palette", "-t PAL sprite8.bmp", DAT_PALETTE, -1},
+        {"a MIDI song", "-t MIDI song.mid", DAT_MIDI, -1},
+        {"a nested datafile", "-t FILE inner.dat", DAT_FILE, -1},
+    };
+    for (const char *compression : {"-c0", "-c1", "-c2"}) {
+        std::string c = std::string(compression) + " -n0 ";
+        unlink("inner.dat");
+        ASSERT_TRUE(run_dat(c + "-bpp 16 -t RLE -a inner.dat sprite24.bmp")) << compression;
+        ASSERT_TRUE(run_dat(c + "-t FONT -a inner.dat colour24.bmp")) << compression;
+        for (auto &r : rows) {
+            unlink("made.dat");
+            ASSERT_TRUE(run_dat(c + "-a made.dat " + r.options)) << r.what << " " << compression;
+            EXPECT_EQ(0, datafile_sound("made.dat")) << r.what << " " << compression;
+            for (int depth : {8, 32}) {
+                set_color_depth(depth);
+                DATAFILE *dat = load_datafile("made.dat");
+                ASSERT_NE(nullptr, dat) << r.what << " " << compression;
+                EXPECT_EQ(r.type, dat[0].type) << r.what << " " << compression;
+                if (r.colour_font >= 0) {
+                    EXPECT_EQ(r.colour_font, is_color_font((FONT *)dat[0].dat)) << r.what << " " << compression;
+                }
+                if (r.type == DAT_FILE) {
+                    EXPECT_LE(2u, object_count((const DATAFILE *)dat[0].dat)) << compression;
+                }
+                unload_datafile(dat);
+            }
+            set_color_depth(8);
+        }
+    }
 }
 
 // An object with its type and both size fields as given, without properties.
@@ -248,7 +416,14 @@ TEST_F(DatafileCheck, DamagedStructureIsRefusedSoundEdgesPass) {
         {"more objects announced than held", datafile_raw(2, object(DAT_DATA, {1})), -1},
         {"a negative object count", datafile_raw(-1, {}), -1},
         {"chunk size beyond the file", datafile_raw(1, raw_object(DAT_DATA, 100, 100, {1, 2})), -1},
-        {"a negative chunk size (compressed on its own)", datafile_raw(1, raw_object(DAT_DATA, 2, -8, {1, 2})), -1},
+        // data compressed on its own: one flag byte of literals, then the two bytes
+        {"compressed data that unpacks short", datafile_raw(1, raw_object(DAT_DATA, 3, -8, {0xff, 1, 2})), -1},
+        {"compressed data with packed bytes left over", datafile_raw(1, raw_object(DAT_DATA, 4, -2, {0xff, 1, 2, 3})), -1},
+        {"compressed data reading past its stored size", datafile_raw(1, raw_object(DAT_DATA, 2, -2, {0xff, 1, 2})), -1},
+        {"compressed data beyond the file", datafile_raw(1, raw_object(DAT_DATA, 100, -2, {0xff, 1, 2})), -1},
+        {"compressed data of a negative stored size", datafile_raw(1, raw_object(DAT_DATA, -3, -2, {0xff, 1, 2})), -1},
+        {"the lowest data size", datafile_raw(1, raw_object(DAT_DATA, 3, INT32_MIN, {0xff, 1, 2})), -1},
+        {"compressed data copying an unset ring byte", datafile_raw(1, raw_object(DAT_DATA, 3, -3, {0, 0xEE, 0xF0})), -1},
         {"stored and data sizes differ", datafile_raw(1, raw_object(DAT_DATA, 1, 2, {1, 2})), -1},
         {"a negative property size", datafile_raw(1, negative_prop), -1},
         {"a property beyond the file", datafile_raw(1, long_prop), -1},
@@ -264,7 +439,14 @@ TEST_F(DatafileCheck, DamagedStructureIsRefusedSoundEdgesPass) {
         {"a bitmap of 4 bits a pixel", one(DAT_BITMAP, bitmap_bytes(4, 2, 2, 16)), -1},
         {"a compiled sprite one byte short", one(DAT_C_SPRITE, bitmap_bytes(8, 4, 2, 7)), -1},
         {"a mode-X sprite one byte short", one(DAT_XC_SPRITE, bitmap_bytes(8, 4, 2, 7)), -1},
-        {"an RLE sprite of 16 bits", one(DAT_RLE_SPRITE, rle_bytes(16, 1, 1, Bytes(8, 0))), -1},
+        {"an RLE sprite of 12 bits", one(DAT_RLE_SPRITE, deep_rle_bytes(12, 2, {{2}})), -1},
+        {"16-bit RLE runs wider than the sprite", one(DAT_RLE_SPRITE, deep_rle_bytes(16, 2, {{-1, 2}})), -1},
+        {"32-bit RLE runs wider than the sprite", one(DAT_RLE_SPRITE, deep_rle_bytes(32, 2, {{3}})), -1},
+        {"a 16-bit RLE row without its end", one(DAT_RLE_SPRITE, rle_bytes(16, 2, 1, {0xff, 0xff, 0xff, 0xff})), -1},
+        {"24-bit RLE runs beyond the chunk", one(DAT_RLE_SPRITE, without_last_byte(deep_rle_bytes(24, 2, {{2}}))), -1},
+        {"an RLE size short of what its runs fill", one(DAT_RLE_SPRITE, deep_rle_bytes(16, 2, {{2}}, -2)), -1},
+        {"an RLE size beyond what its runs fill", one(DAT_RLE_SPRITE, deep_rle_bytes(-32, 2, {{2}}, 4)), -1},
+        {"a 15-bit run as long as the end marker's value", one(DAT_RLE_SPRITE, deep_rle_bytes(15, 31775, {{31775}})), -1},
         {"RLE runs wider than the sprite", one(DAT_RLE_SPRITE, rle_bytes(8, 2, 1, signed_bytes({3, 1, 1, 1, 0}))), -1},
         {"an RLE row without its end", one(DAT_RLE_SPRITE, rle_bytes(8, 2, 2, signed_bytes({2, 1, 1, 0, -2}))), -1},
         {"RLE runs beyond the chunk", one(DAT_RLE_SPRITE, without_last_byte(rle_bytes(8, 2, 1, {2, 1, 1, 0}))), -1},
@@ -276,12 +458,19 @@ TEST_F(DatafileCheck, DamagedStructureIsRefusedSoundEdgesPass) {
         {"a font range of a negative character", one(DAT_FONT, font_bytes({font_range(1, -1, 0, 8, 8)})), -1},
         {"a font without ranges", one(DAT_FONT, font_bytes({})), -1},
         {"a font range of another glyph format", one(DAT_FONT, font_bytes({font_range(2, 32, 33, 2, 2)})), -1},
+        {"a font range of 4-bit glyphs", one(DAT_FONT, font_bytes({font_range(4, 32, 33, 2, 2)})), -1},
         {"a font of mono and 8-bit ranges",  // empty glyphs: the same bytes either way
          one(DAT_FONT, font_bytes({font_range(1, 32, 40, 8, 8), font_range(8, 200, 202, 0, 0)})), -1},
+        {"a font of 24-bit and mono ranges",
+         one(DAT_FONT, font_bytes({font_range(24, 32, 40, 0, 0), font_range(255, 200, 202, 0, 0)})), -1},
+        {"a 24-bit glyph one byte short", one(DAT_FONT, without_last_byte(font_bytes({font_range(24, 32, 33, 3, 3)}))), -1},
         {"a glyph beyond the chunk", one(DAT_FONT, without_last_byte(font_bytes({font_range(8, 32, 33, 3, 3)}))), -1},
         {"a glyph wider than the library's glyphs", one(DAT_FONT, font_bytes({font_range(1, 65, 65, 40000, 1)})), -1},
         {"an old font one byte short", one(DAT_FONT, without_last_byte(old_font_bytes(8))), -1},
         {"an old proportional font one byte short", one(DAT_FONT, without_last_byte(old_font_bytes(-1, 2, 2))), -1},
+        {"an old fixed font of 95 glyphs", one(DAT_FONT, old_font_bytes(8, 0, 0, 95)), -1},
+        {"an old proportional font of 95 glyphs compressed on its own",
+         datafile_raw(1, packed_object_bytes(DAT_FONT, old_font_bytes(-1, 2, 2, 95))), -1},
         // samples, songs, palettes
         {"a sample longer than its data", one(DAT_SAMPLE, sample_bytes(-16, 10, 39)), -1},
         {"a negative sample length", one(DAT_SAMPLE, sample_bytes(8, -1, 0)), -1},
@@ -294,6 +483,9 @@ TEST_F(DatafileCheck, DamagedStructureIsRefusedSoundEdgesPass) {
         {"bytes after the last object", trailing, 0},
         {"datafiles nested 16 deep", nested(16), 0},
         {"an object of no bytes", one(DAT_DATA, {}), 0},
+        {"an old proportional font of 95 glyphs", one(DAT_FONT, old_font_bytes(-1, 2, 2, 95)), 0},
+        {"a colour glyph wider than a mono glyph can be", one(DAT_FONT, font_bytes({font_range(8, 65, 65, 40000, 1)})), 0},
+        {"a 16-bit run as long as the 15-bit end marker's value", one(DAT_RLE_SPRITE, deep_rle_bytes(16, 31775, {{31775}})), 0},
     };
     for (auto &c : cases) {
         EXPECT_EQ(c.expected, check_unpacked(c.content)) << c.what;

@@ -6,6 +6,7 @@
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -82,16 +83,36 @@ static void early_seeds(const std::string &early, const std::string &dir) {
 }
 
 // The sample datafiles at 8 bits a pixel (byte 0) and the fonts also at 32 (byte
-// 1); the images are left out for their size. A datafile of every object kind at both.
+// 1); the images are left out for their size. A datafile of every object kind
+// (colour fonts and RLE sprites of every depth among them) at both, stored as
+// it stands and with every object compressed on its own, also nested.
 static void datafile_seeds(const std::string &game, const std::string &dir) {
     packed_seeds(dir, "fonts", 0, game + "/data/fonts.dat");
     packed_seeds(dir, "fonts-32", 1, game + "/data/fonts.dat");
     packed_seeds(dir, "music", 0, game + "/data/music.dat");
     write_seed(dir, "tiles.packed", 0, read_raw(game + "/data/tiles.dat"));
-    Bytes kinds = {'s', 'l', 'h', '.'};
-    put_bytes(kinds, datafile_bytes(every_kind()));
-    write_seed(dir, "every-kind", 0, kinds);
-    write_seed(dir, "every-kind-32", 1, kinds);
+    std::vector<DatObject> kinds = every_kind(), packable;
+    for (const DatObject &o : kinds)
+        if (!o.data.empty())
+            packable.push_back(o);
+    auto kind = [&](const char *name) {
+        for (const DatObject &o : kinds)
+            if (!strcmp(o.name, name))
+                return o;
+        abort();
+    };
+    Bytes plain = {'s', 'l', 'h', '.'}, all_packed = plain, few_packed = plain;
+    put_bytes(plain, datafile_bytes(kinds));
+    put_be32(all_packed, DAT_MAGIC);
+    put_bytes(all_packed, packed_file_data(packable));
+    put_be32(few_packed, DAT_MAGIC);
+    put_bytes(few_packed, packed_file_data({kind("PALETTE"), kind("RLE_16"), kind("FONT_COLOUR_24_32"),
+                                            {DAT_FILE, "NESTED", packed_file_data({kind("RLE_RGBA"), kind("FONT_COLOUR")})}}));
+    write_seed(dir, "every-kind", 0, plain);
+    write_seed(dir, "every-kind-32", 1, plain);
+    write_seed(dir, "every-kind-packed", 0, all_packed);
+    write_seed(dir, "few-packed", 0, few_packed);
+    write_seed(dir, "few-packed-32", 1, few_packed);
 }
 
 // The packer's tables: the tile layout (0) and the object layout (1).

@@ -1,4 +1,4 @@
-// The engine's common module: library start, datafile loader, close-button flag,
+// The engine's common module: library start, configuration file, datafile loader, close-button flag,
 // sheet coordinates, whole-file packfile reading, the refusal of a world file
 // that cannot be read and the report of map files that could not be saved.
 #include "kor.h"
@@ -23,6 +23,10 @@ static std::vector<std::string> unsaved;
 
 void close_button_handler() {
     CLOSE_BUTTON_PRESSED = -1;
+}
+
+void use_config_file(const char *own, const char *other) {
+    set_config_file(access(own, F_OK) != 0 && access(other, F_OK) == 0 ? other : own);
 }
 
 int start_library(const char *program) {

@@ -1,4 +1,4 @@
-// Korvath engine: the log and the common module (library start, datafile loader,
+// Korvath engine: the log and the common module (library start, configuration file, datafile loader,
 // close flag, sheet coordinates, whole-packfile reading).
 #ifndef KOR_H
 #define KOR_H
@@ -17,6 +17,11 @@ int close_log();
 // -1 once the window's close button was pressed; set on the library's window thread.
 extern volatile int CLOSE_BUTTON_PRESSED;
 void close_button_handler();
+
+// kor's "Kor.ini" and kornet's "kor.ini" are one file where file names ignore case; here
+// each program takes its own spelling (`own`) and, where that file does not exist, the
+// other one's, so that one file serves both.
+void use_config_file(const char *own, const char *other);
 
 // Starts the library (install_allegro with SYSTEM_AUTODETECT, errno and atexit).
 // It cannot start where no X display answers: then says so on stderr, under the

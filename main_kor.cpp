@@ -14,7 +14,7 @@ static const int TITLE_MUSIC = 1;
 
 int init_game() {
     open_log("kor.log");
-    set_config_file("Kor.ini");
+    use_config_file("Kor.ini", "kor.ini");
     if (start_library("kor") < 0)
         return -1;
     install_timer();

@@ -24,7 +24,10 @@ static bool in_world(int32_t v) {
 // bytes) would be cut to one world by the editor's save: the editor refuses it,
 // while kor only reads the map files.
 static int32_t refuse_longer_map() {
-    tell_about_file("*** Wrong map file '%s'", "Wrong map file!!\n'%s' is longer than one world\n", MAP_FILE);
+    tell_about_file("*** Wrong map file '%s'",
+                    "Wrong map file!!\n'%s' is longer than one world\n"
+                    "A map in the earlier layout is edited with plotwright-early\n",
+                    MAP_FILE);
     return -1;
 }
 

@@ -4,6 +4,7 @@
 #include "chat.h"
 #include "network.h"
 
+#include <algorithm>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -57,11 +58,16 @@ void join_game() {
     free(text);
 }
 
-// Without the frame picture the buffer is cleared instead, so that the chat drawn over
-// it never lands on the previous frame's text.
+// Wherever the frame picture does not cover the buffer (all of it when the picture is
+// missing, the right and bottom strips when it is smaller) the buffer is cleared, so that
+// the chat drawn over it never lands on the previous frame's text.
 void draw_gui(BITMAP *bmp) {
+    int w = gui_bmp ? std::min(gui_bmp->w, bmp->w) : 0;
+    int h = gui_bmp ? std::min(gui_bmp->h, bmp->h) : 0;
     if (gui_bmp)
         blit(gui_bmp, bmp, 0, 0, 0, 0, gui_bmp->w, gui_bmp->h);
-    else
-        clear_bitmap(bmp);
+    if (w < bmp->w)
+        rectfill(bmp, w, 0, bmp->w - 1, bmp->h - 1, 0);
+    if (w > 0 && h < bmp->h)
+        rectfill(bmp, 0, h, w - 1, bmp->h - 1, 0);
 }

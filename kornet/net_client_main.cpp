@@ -42,10 +42,13 @@ int init_net_client() {
     if (start_library("kornet") < 0)
         return -1;
     install_keyboard();
+    // An ESC pressed while joining must end the connect's wait: the ticks that read it
+    // from the buffer run only afterwards.
+    keyboard_callback = note_escape;
     three_finger_flag = 0;
     set_window_title("Korvath");
     open_log("kor.log");
-    set_config_file("kor.ini");
+    use_config_file("kor.ini", "Kor.ini");
     install_timer();
     install_int_ex(timer_handler, BPS_TO_TIMER(30));
     set_close_button_callback(window_close_handler);

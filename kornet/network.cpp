@@ -1,4 +1,4 @@
-// The game-server connection: start-up, a connect with a time-out, the outgoing queue
+// The game-server connection: start-up, a connect that the user can give up, the outgoing queue
 // (sent oldest first, each packet whole) and the reading of at most one framed message a tick.
 #include "network.h"
 
@@ -10,10 +10,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <time.h>
 
 Connection *server = NULL;
-int32_t net_connect_timeout_ms = NET_CONNECT_TIMEOUT_MS;
 
 Connection *net_new_connection() {
     Connection *conn = (Connection *)calloc(1, sizeof(Connection));
@@ -51,35 +49,24 @@ uint32_t net_resolve(const char *host) {
     return INADDR_NONE;
 }
 
-// Microseconds since an arbitrary fixed point, never going back.
-static long long now_us() {
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (long long)now.tv_sec * 1000000 + now.tv_nsec / 1000;
+// True once the program is to end, or ESC waits in the key buffer: a connect gives up.
+static bool connect_given_up() {
+    return quit_flag.load() || escape_pressed.load();
 }
 
-// Waits until a connect begun without blocking has ended, for at most timeout_ms, looking
-// at quit_flag at least every NET_CONNECT_STEP_MS. 0 when connected; otherwise -1 with errno
-// set: the connect's own error, ETIMEDOUT at the time-out, ECANCELED when the program ends.
-static int wait_connected(SOCKET sock, int timeout_ms) {
-    long long end = now_us() + timeout_ms * 1000LL;
+// Waits until a connect begun without blocking has ended, however long the system takes,
+// looking every NET_CONNECT_STEP_MS whether the user has given up. 0 when connected;
+// otherwise -1 with errno set: the connect's own error, or ECANCELED when given up.
+static int wait_connected(SOCKET sock) {
     for (;;) {
-        if (quit_flag.load()) {
+        if (connect_given_up()) {
             errno = ECANCELED;
             return -1;
         }
-        long long left = end - now_us();
-        if (left <= 0) {
-            errno = ETIMEDOUT;
-            return -1;
-        }
-        long long step = NET_CONNECT_STEP_MS * 1000LL;
-        if (left < step)
-            step = left;
         fd_set writes;
         FD_ZERO(&writes);
         FD_SET(sock, &writes);
-        struct timeval wait = {0, (suseconds_t)step};
+        struct timeval wait = {0, NET_CONNECT_STEP_MS * 1000};
         int ready = select(sock + 1, NULL, &writes, NULL, &wait);
         if (ready < 0 && errno != EINTR)
             return -1;
@@ -94,14 +81,15 @@ static int wait_connected(SOCKET sock, int timeout_ms) {
     }
 }
 
-// connect that gives up after timeout_ms, or as soon as quit_flag is set. The socket is
-// blocking again afterwards, as the sends expect. 0 when connected, else -1 with errno set.
-static int connect_within(SOCKET sock, const struct sockaddr_in *addr, int timeout_ms) {
+// connect with the system's own outcome, given up as soon as the close button or ESC is
+// pressed. The socket is blocking again afterwards, as the sends expect. 0 when connected,
+// else -1 with errno set.
+static int connect_unless_given_up(SOCKET sock, const struct sockaddr_in *addr) {
     int flags = fcntl(sock, F_GETFL, 0);
     fcntl(sock, F_SETFL, flags | O_NONBLOCK);
     int result = connect(sock, (const struct sockaddr *)addr, sizeof(*addr));
     if (result < 0 && errno == EINPROGRESS)
-        result = wait_connected(sock, timeout_ms);
+        result = wait_connected(sock);
     int error = errno;
     fcntl(sock, F_SETFL, flags);
     errno = error;
@@ -121,7 +109,7 @@ int net_connect(Connection **conn, const char *host, unsigned short port) {
     addr.sin_addr.s_addr = net_resolve(host);
     printf("trying to connect server... ");
     fflush(stdout);
-    if (connect_within(sock, &addr, net_connect_timeout_ms) < 0) {
+    if (connect_unless_given_up(sock, &addr) < 0) {
         perror("connect");
         closesocket(sock);
         return -1;

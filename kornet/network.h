@@ -33,14 +33,11 @@ struct NetMessage {
 // net_recv_packet's result when no whole message has arrived yet.
 const int NET_NO_MESSAGE = -2;
 
-// How long a connect may wait for the server before it counts as failed, and how often
-// the wait looks at the quit flag.
-const int NET_CONNECT_TIMEOUT_MS = 5000;
+// How often a connect's wait looks whether the close button or ESC has ended it (ms).
+// The wait itself has no time-out of its own: the system's connect decides.
 const int NET_CONNECT_STEP_MS = 100;
 
 extern Connection *server;
-// The connect's time-out in force: NET_CONNECT_TIMEOUT_MS (tests shorten it).
-extern int32_t net_connect_timeout_ms;
 
 Connection *net_new_connection();
 int net_init();

@@ -1,8 +1,13 @@
 #include "painting.h"
 #include "editor_end.h"
+#include "frame.h"
 #include "map.h"
 
 #include <allegro.h>
+
+int dragging = 0;
+int CANTO_X = 0;
+int CANTO_Y = 0;
 
 static const int SHEET_PITCH = 17;
 static const int SHEET_COLUMNS = 30;
@@ -37,4 +42,16 @@ int paint_ground(int x, int y, int num) {
     std::lock_guard<std::mutex> hold(map_edits);
     map.tile[x][y].num = num;
     return 0;
+}
+
+void get_brush() {
+    dragging = brush_at(mouse_x, mouse_y);
+    draw_status("DRAGGING: %i", dragging, 0);
+}
+
+void drop_on_map() {
+    int cell[2];
+    grid_cell(mouse_x, mouse_y, CANTO_X, CANTO_Y, cell);
+    if (paint_ground(cell[0], cell[1], dragging) == 0)
+        draw_status("DROP: %i:%i", cell[0], cell[1]);
 }

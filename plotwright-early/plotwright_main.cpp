@@ -8,17 +8,6 @@
 #include "map.h"
 #include "painting.h"
 
-int dragging = 0;  // the brush: a tile-sheet cell, also the ground number painted
-int CANTO_X = 0;   // the painting origin: the cell under the grid's top-left square
-int CANTO_Y = 0;
-
-static const int BACKGROUND = 1;
-
-static void status_text(const char *format, int a, int b) {
-    textprintf_ex(vbuffer, (FONT *)fonts[0].dat, SCREEN_W / 2, SCREEN_H - 10, makecol(255, 35, 70), -1,
-                  format, a, b);
-}
-
 // No close-button callback is installed: the library's X11 window then ignores
 // the close button, and only ESC ends the editor.
 // Returns -1 when the editor cannot work: the library or the display did not
@@ -39,19 +28,6 @@ int init_all() {
     return 0;
 }
 
-void get_brush() {
-    dragging = brush_at(mouse_x, mouse_y);
-    status_text("DRAGGING: %i", dragging, 0);
-}
-
-// A cell outside the map is not painted and gets no status text.
-void drop_on_map() {
-    int cell[2];
-    grid_cell(mouse_x, mouse_y, CANTO_X, CANTO_Y, cell);
-    if (paint_ground(cell[0], cell[1], dragging) == 0)
-        status_text("DROP: %i:%i", cell[0], cell[1]);
-}
-
 void edit_map() {
     int with_tile = 0;
     while (!key[KEY_ESC] && !end_requested()) {
@@ -63,7 +39,7 @@ void edit_map() {
             drop_on_map();
         }
         draw_all();
-        rectfill(vbuffer, SCREEN_W / 2, SCREEN_H - 10, SCREEN_W, SCREEN_H, BACKGROUND);
+        erase_status();
         rest(1);
     }
 }

@@ -6,6 +6,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/setup.sh"
 
 echo "== Unit and end-to-end tests"
+# A failing screen comparison keeps its pictures here: only this run's are kept.
+rm -rf "$top/build/e2e-failures"
 (cd "$top/build" && ctest --output-on-failure -j4)
 
 echo "== Unit tests under AddressSanitizer and UBSan"

@@ -77,6 +77,11 @@ Image(width, height, data)  RGB, 3 bytes a pixel, rows top to bottom
     .save(path) (.png or .ppm); Image.load(path) / Image.from_ppm(bytes) read PPM (P6).
 pal(v) -> 8-bit value of a 6-bit palette value as screenshots show it (v << 2 | v >> 4);
 pal_rgb(r, g, b) -> that for a palette entry.
+compare_pictures(test, step, expected, actual, same=True)   every screen comparison of the tests:
+    fails `test` unless the pictures are equal (same=False: unless they differ); a failure keeps
+    the two pictures and their difference as build/e2e-failures/<test>/<step>-expected.png,
+    -actual.png and -diff.png (differing pixels in magenta), and its message names the step and
+    the files.
 HarnessError (an AssertionError): every timeout or failed step; the message names the step and
     ends with the program's status and the tail of what it printed.
 
@@ -105,7 +110,8 @@ import time
 import unittest
 import zlib
 
-__all__ = ["HarnessError", "Xvfb", "GameDir", "FullDisk", "Program", "Image", "pal", "pal_rgb"]
+__all__ = ["HarnessError", "Xvfb", "GameDir", "FullDisk", "Program", "Image", "pal", "pal_rgb",
+           "compare_pictures", "failure_dir"]
 
 POLL = 0.02  # seconds between polls
 # Allegro positions the mouse when it sets the graphics mode (shortly after its window appears), and
@@ -257,6 +263,68 @@ class Image:
         """Writes a PNG when path ends in .png, else a PPM."""
         with open(path, "wb") as f:
             f.write(self.png() if str(path).lower().endswith(".png") else self.ppm())
+
+
+# ---------------------------------------------------------------------------------------------
+# Screen comparisons: a failure keeps its pictures
+
+_TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+DIFF_MARK = (255, 0, 255)  # a differing pixel in the difference picture
+
+
+def failure_dir(test):
+    """Where a failing comparison of `test` (a unittest.TestCase) keeps its pictures:
+    e2e-failures/<script>.<class>.<method> in the build folder ($KOR_BUILD_DIR, else build/)."""
+    name = test.id()
+    if name.startswith("__main__."):
+        name = os.path.splitext(os.path.basename(sys.argv[0]))[0] + name[len("__main__"):]
+    build = os.environ.get("KOR_BUILD_DIR") or os.path.join(_TOP, "build")
+    return os.path.join(build, "e2e-failures", name)
+
+
+def difference(expected, actual):
+    """A picture of what differs: differing pixels in DIFF_MARK, the others as `actual` shows
+    them at a quarter of their brightness; with the count of differing pixels and their
+    bounding box (x0, y0, x1, y1), None when there are none."""
+    a, b = expected.data, actual.data
+    out = bytearray(len(b))
+    count, box = 0, None
+    for o in range(0, len(b), 3):
+        if a[o:o + 3] == b[o:o + 3]:
+            out[o:o + 3] = bytes(v >> 2 for v in b[o:o + 3])
+            continue
+        out[o:o + 3] = bytes(DIFF_MARK)
+        count += 1
+        x, y = (o // 3) % actual.width, (o // 3) // actual.width
+        box = (x, y, x, y) if box is None else (min(box[0], x), min(box[1], y), max(box[2], x), max(box[3], y))
+    return Image(actual.width, actual.height, out), count, box
+
+
+def compare_pictures(test, step, expected, actual, same=True):
+    """Fails `test` unless the pictures are equal (same=False: unless they differ). A failure
+    keeps <step>-expected.png, <step>-actual.png and, for pictures of one size, <step>-diff.png
+    (see difference()) in failure_dir(test), and its message names the step and the files."""
+    if (expected == actual) == same:
+        return
+    folder = failure_dir(test)
+    os.makedirs(folder, exist_ok=True)
+    base = os.path.join(folder, re.sub(r"[^A-Za-z0-9_.-]+", "-", step).strip("-") or "picture")
+    kept = [("expected", expected), ("actual", actual)]
+    if not same:
+        what = "the pictures are the same, though they should differ"
+    elif (expected.width, expected.height) != (actual.width, actual.height):
+        what = "the pictures differ in size: expected %d x %d, actual %d x %d" % (
+            expected.width, expected.height, actual.width, actual.height)
+    else:
+        diff, count, box = difference(expected, actual)
+        what = "%d differing pixels, within x %d to %d, y %d to %d" % (count, box[0], box[2], box[1], box[3])
+        kept.append(("diff", diff))
+    lines = ["%s: %s" % (step, what)]
+    for label, img in kept:
+        path = "%s-%s.png" % (base, label)
+        img.save(path)
+        lines.append("  %s: %s" % (label, path))
+    test.fail("\n".join(lines))
 
 
 # ---------------------------------------------------------------------------------------------

@@ -11,7 +11,8 @@ import unittest
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import GameDir, HarnessError, Image, Xvfb, pal, pal_rgb  # noqa: E402
+from harness import (DIFF_MARK, GameDir, HarnessError, Image, Xvfb, compare_pictures, pal,  # noqa: E402
+                     pal_rgb)
 
 PROBE = os.environ.get("HARNESS_PROBE", "")
 TITLE = "Harness Probe"
@@ -102,8 +103,8 @@ class ProbeTest(unittest.TestCase):
             self.assertEqual(img.pixel(x, y), colour, "pixel (%d, %d)" % (x, y))
         self.assertEqual(img.count(RED), 50 * 30)
         self.assertEqual(img.count(GREEN, 50, 0, 40, 50), 30 * 30)
-        self.assertEqual(img.crop(10, 10, 50, 30), Image(50, 30, bytes(RED) * 1500))
-        self.assertEqual(read_png(path), img)
+        compare_pictures(self, "red block", Image(50, 30, bytes(RED) * 1500), img.crop(10, 10, 50, 30))
+        compare_pictures(self, "saved picture", img, read_png(path))
         probe.key("Escape")
         self.assertEqual(probe.wait_exit(), 3)
 
@@ -188,6 +189,47 @@ class ImageTest(unittest.TestCase):
         for bad in (b"P5\n2 1\n255\n\0\0", b"P6\n2 1\n255\n\0\0\0"):
             with self.assertRaises(ValueError):
                 Image.from_ppm(bad)
+
+    def test_failed_comparison_keeps_its_pictures_and_names_them(self):
+        grey = Image(3, 2, bytes([200]) * 18)
+        spot = Image(3, 2, bytes([200]) * 6 + bytes([9]) * 3 + bytes([200]) * 3 + bytes([9]) * 3 + bytes([200]) * 3)
+        # spot: pixels (2, 0) and (1, 1) differ from grey
+        # expected, actual, same?, what the message says, the pictures kept
+        cases = [
+            (grey, spot, True, "2 differing pixels, within x 1 to 2, y 0 to 1", ("expected", "actual", "diff")),
+            (grey, Image(2, 2, bytes(12)), True, "the pictures differ in size: expected 3 x 2, actual 2 x 2",
+             ("expected", "actual")),
+            (grey, grey, False, "the pictures are the same", ("expected", "actual")),
+        ]
+        with tempfile.TemporaryDirectory() as build:
+            old = os.environ.get("KOR_BUILD_DIR")
+            os.environ["KOR_BUILD_DIR"] = build
+            try:
+                compare_pictures(self, "equal", grey, Image(3, 2, grey.data))
+                compare_pictures(self, "unequal", grey, spot, same=False)
+                for expected, actual, same, what, kept in cases:
+                    with self.subTest(what=what):
+                        with self.assertRaises(AssertionError) as failure:
+                            compare_pictures(self, "cell (1, 1) after a step", expected, actual, same)
+                        message = str(failure.exception)
+                        self.assertIn("cell (1, 1) after a step: " + what, message)
+                        folder = os.path.join(build, "e2e-failures",
+                                              "test_harness.ImageTest." + self._testMethodName)
+                        for label in kept:
+                            path = os.path.join(folder, "cell-1-1-after-a-step-%s.png" % label)
+                            self.assertIn("%s: %s" % (label, path), message)
+                            self.assertTrue(os.path.exists(path), path)
+                        self.assertEqual(len(kept), message.count(".png"))
+                        if "diff" in kept:
+                            diff = read_png(os.path.join(folder, "cell-1-1-after-a-step-diff.png"))
+                            self.assertEqual([diff.pixel(2, 0), diff.pixel(1, 1)], [DIFF_MARK] * 2)
+                            self.assertEqual(diff.pixel(0, 0), (50, 50, 50))
+                        shutil.rmtree(folder)
+            finally:
+                if old is None:
+                    del os.environ["KOR_BUILD_DIR"]
+                else:
+                    os.environ["KOR_BUILD_DIR"] = old
 
 
 if __name__ == "__main__":

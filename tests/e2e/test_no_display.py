@@ -1,7 +1,8 @@
 """Every program started with no X display to open a window on: DISPLAY unset, or naming a
 display where no X server listens. Each says so on stderr in one line, ends without a crash and
-with the status of its failed start, and leaves every file of its folder as it was but its log.
-No X server is needed.
+with the status of its failed start, and leaves every file of its folder as it was but its log:
+kor and plotwright open theirs first, kornet, datapress and plotwright-early stop before they
+would open it and make none. No X server is needed.
 """
 
 import os
@@ -15,16 +16,18 @@ BUILD = os.environ["KOR_BUILD_DIR"]
 SAMPLE = os.environ["KOR_SAMPLE_DIR"]
 EARLY_SAMPLE = os.environ["KOR_EARLY_SAMPLE_DIR"]
 
-# program, the folder it runs in, the status of its failed start
-PROGRAMS = [
-    ("kor", SAMPLE, 0),
-    ("plotwright", SAMPLE, 0),
-    ("datapress", SAMPLE, 1),
-    ("kornet", SAMPLE, 1),
-    ("plotwright-early", EARLY_SAMPLE, 1),
-]
 LOG = "kor.log"
 KOR_LOG_AFTER_TIME = "\n*** Could not init game!!\n\n*** Shutting down"
+
+# program, the folder it runs in, the status of its failed start, its log after the start time
+# (None: no log is made, as the program stops before opening it)
+PROGRAMS = [
+    ("kor", SAMPLE, 0, KOR_LOG_AFTER_TIME),
+    ("plotwright", SAMPLE, 0, ""),
+    ("datapress", SAMPLE, 1, None),
+    ("kornet", SAMPLE, 1, None),
+    ("plotwright-early", EARLY_SAMPLE, 1, None),
+]
 
 
 def free_display():
@@ -67,7 +70,7 @@ def run_without_display(program, folder, display):
 class NoDisplayTest(unittest.TestCase):
     def test_every_program_says_there_is_no_display_and_touches_nothing(self):
         for display in (None, free_display()):
-            for program, sample, status in PROGRAMS:
+            for program, sample, status, log_after_time in PROGRAMS:
                 with self.subTest(program=program, DISPLAY=display), GameDir(sample) as game:
                     files, dirs = folder_files(game)
                     code, err = run_without_display(program, game, display)
@@ -81,10 +84,11 @@ class NoDisplayTest(unittest.TestCase):
                     self.assertEqual(sorted(after), sorted(files))
                     for rel in files:
                         self.assertEqual(after[rel], files[rel], rel)
-                    if program == "kor":
-                        # The failed-start lines after the start time.
+                    if log_after_time is None:
+                        self.assertIsNone(log, "no %s is made" % LOG)
+                    else:
                         self.assertIsNotNone(log)
-                        self.assertEqual(log.decode().split("\n", 1)[1], KOR_LOG_AFTER_TIME)
+                        self.assertEqual(log.decode().split("\n", 1)[1], log_after_time)
 
 
 if __name__ == "__main__":

@@ -12,7 +12,7 @@ import subprocess
 import sys
 import unittest
 
-from harness import GameDir, Xvfb
+from harness import GameDir, Xvfb, compare_pictures
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "kor"))
 from kor_screens import settled  # noqa: E402
@@ -91,7 +91,7 @@ class ToolDatafilesTest(unittest.TestCase):
                 title = self.kor_title(x, game)
                 save_shot(title, "kor-title-colour-font.png")
                 # Drawn in a colour, the colour font's glyphs are the sample font's.
-                self.assertEqual(title, expected)
+                compare_pictures(self, "kor title in the colour font", expected, title)
 
     def test_plotwright_on_tiles_made_by_dat(self):
         with Xvfb() as x:
@@ -102,7 +102,7 @@ class ToolDatafilesTest(unittest.TestCase):
                 self.assertTrue(each_object_compressed(game.file("data/tiles.dat")))
                 screen = self.editor_screen(x, game)
                 save_shot(screen, "plotwright-tiles.png")
-                self.assertEqual(screen, expected)
+                compare_pictures(self, "plotwright on the tiles made by dat", expected, screen)
 
 
 if __name__ == "__main__":

@@ -46,6 +46,32 @@ TEST(DatafileCheck, EveryUsedPositionHoldsItsType) {
     EXPECT_TRUE(datafile_holds(datafile_of({}).data(), {}));
 }
 
+// kor's own spelling first, kornet's where kor's is missing, and the other way round.
+TEST(ConfigurationFile, OwnSpellingFirstThenTheOther) {
+    ensure_allegro();
+    struct {
+        bool upper, lower;  // "Kor.ini" and "kor.ini" exist
+        const char *kor, *kornet;
+    } cases[] = {
+        {true, true, "Kor", "kor"},
+        {true, false, "Kor", "Kor"},
+        {false, true, "kor", "kor"},
+        {false, false, "none", "none"},
+    };
+    for (auto &c : cases) {
+        TempFolder folder;
+        if (c.upper)
+            write_plain("Kor.ini", "[user]\nlogin = Kor\n");
+        if (c.lower)
+            write_plain("kor.ini", "[user]\nlogin = kor\n");
+        use_config_file("Kor.ini", "kor.ini");
+        EXPECT_STREQ(c.kor, get_config_string("user", "login", "none")) << c.upper << c.lower;
+        use_config_file("kor.ini", "Kor.ini");
+        EXPECT_STREQ(c.kornet, get_config_string("user", "login", "none")) << c.upper << c.lower;
+        set_config_data("", 0);
+    }
+}
+
 // Only a name with nothing behind it is missing; whatever is there but cannot
 // be read as a packed file (a FIFO and a device among them, never waited on)
 // is refused; a file of 0 bytes holds nothing.

@@ -11,7 +11,7 @@ import time
 import unittest
 
 from datafiles import write_datafile
-from harness import GameDir, HarnessError, Image, Xvfb
+from harness import GameDir, HarnessError, Image, Xvfb, compare_pictures
 from kor_screens import enter_game, fading_in, settled, step
 from window_icon import window_icon
 
@@ -107,7 +107,7 @@ class KorTest(unittest.TestCase):
             save_shot(title, "title.png")
             save_shot(screen, "game.png")
             # The title is on screen until ENTER; then the HUD in the game palette.
-            self.assertNotEqual(view_of(title), view_of(screen))
+            compare_pictures(self, "view of the title and of the game", view_of(title), view_of(screen), same=False)
             kor.key("Escape")
             self.assertEqual(kor.wait_exit(), 0)
             self.assertEqual(body_of(kor.read_log()), STARTED + SHUT_DOWN)
@@ -118,7 +118,7 @@ class KorTest(unittest.TestCase):
             _, start = enter_game(kor)
             # (12, 13) below the start is water: nothing moves.
             after_water = step(kor, "Down", start, moves=False)
-            self.assertEqual(after_water, start)
+            compare_pictures(self, "step down into water", start, after_water)
             # (13, 12) is open ground: the view moves one cell left under the avatar.
             after_right = step(kor, "Right", start)
             save_shot(start, "before-step.png")
@@ -128,12 +128,15 @@ class KorTest(unittest.TestCase):
             shifted_before = before.crop(16, 0, VIEW_W - 16, VIEW_H)
             kept_after = after.crop(0, 0, VIEW_W - 16, VIEW_H)
             avatar = AVATAR_X - VIEW_X
-            self.assertEqual(without_avatar_columns(kept_after, avatar, avatar - 16),
-                             without_avatar_columns(shifted_before, avatar, avatar - 16))
-            self.assertNotEqual(after, before)
+            compare_pictures(self, "view shifted one cell left by the step",
+                             without_avatar_columns(shifted_before, avatar, avatar - 16),
+                             without_avatar_columns(kept_after, avatar, avatar - 16))
+            compare_pictures(self, "view before and after the step", before, after, same=False)
             # The panel changed with the step (px 13); the rest of the HUD did not.
-            self.assertNotEqual(after_right.crop(395, 75, 136, 26), start.crop(395, 75, 136, 26))
-            self.assertEqual(after_right.crop(0, 410, 640, 70), start.crop(0, 410, 640, 70))
+            compare_pictures(self, "panel after the step", start.crop(395, 75, 136, 26),
+                             after_right.crop(395, 75, 136, 26), same=False)
+            compare_pictures(self, "HUD below the view after the step", start.crop(0, 410, 640, 70),
+                             after_right.crop(0, 410, 640, 70))
             kor.key("Escape")
             self.assertEqual(kor.wait_exit(), 0)
 
@@ -164,10 +167,10 @@ class KorTest(unittest.TestCase):
             title = settled(kor, quiet=0.6, unlike=second)
             save_shot(first, "intro-1.png")
             save_shot(second, "intro-2.png")
-            self.assertNotEqual(first, title)
-            self.assertNotEqual(second, title)
+            compare_pictures(self, "first intro picture and title", title, first, same=False)
+            compare_pictures(self, "second intro picture and title", title, second, same=False)
             time.sleep(1)
-            self.assertEqual(kor.screenshot(), title)
+            compare_pictures(self, "title a second later", title, kor.screenshot())
             kor.key("Return")
             settled(kor, unlike=title)
             kor.key("Escape")
@@ -206,23 +209,25 @@ class KorTest(unittest.TestCase):
     def test_refused_graphics_mode_or_sound_device_ends_the_start(self):
         # [misc] fullscreen chooses the driver asked for; the refused graphics
         # mode writes no log line, the refused sound device its own after the box.
+        # Without a "Kor.ini", kor reads kornet's "kor.ini".
         datafiles_loaded = STARTED.split("*** Fim")[0]
         starting_sound = STARTED.split("OK\n- Sound")[0]
         windowed = "Unable to set any graphic mode\nrefused driver %d at 640x480\n" % GFX_AUTODETECT_WINDOWED
         full_screen = "Unable to set any graphic mode\nrefused driver %d at 640x480\n" % GFX_AUTODETECT
         cases = [
-            (GFX_MODE_REFUSED, "", windowed, datafiles_loaded, datafiles_loaded),
-            (GFX_MODE_REFUSED, "fullscreen = 0\n", windowed, datafiles_loaded, datafiles_loaded),
-            (GFX_MODE_REFUSED, "fullscreen = 1\n", full_screen, datafiles_loaded, datafiles_loaded),
-            (GFX_MODE_REFUSED, "fullscreen = -1\n", full_screen, datafiles_loaded, datafiles_loaded),
-            (GFX_MODE_REFUSED, "fullscreen = 7\n", full_screen, datafiles_loaded, datafiles_loaded),
-            (SOUND_REFUSED, "", "Error initialising sound\nrefused sound device\n", starting_sound,
+            (GFX_MODE_REFUSED, "Kor.ini", "", windowed, datafiles_loaded, datafiles_loaded),
+            (GFX_MODE_REFUSED, "Kor.ini", "fullscreen = 0\n", windowed, datafiles_loaded, datafiles_loaded),
+            (GFX_MODE_REFUSED, "Kor.ini", "fullscreen = 1\n", full_screen, datafiles_loaded, datafiles_loaded),
+            (GFX_MODE_REFUSED, "Kor.ini", "fullscreen = -1\n", full_screen, datafiles_loaded, datafiles_loaded),
+            (GFX_MODE_REFUSED, "Kor.ini", "fullscreen = 7\n", full_screen, datafiles_loaded, datafiles_loaded),
+            (GFX_MODE_REFUSED, "kor.ini", "fullscreen = 1\n", full_screen, datafiles_loaded, datafiles_loaded),
+            (SOUND_REFUSED, "Kor.ini", "", "Error initialising sound\nrefused sound device\n", starting_sound,
              starting_sound + "ERROR! Unable to initialize sound!!\n"),
         ]
-        for library, setting, message, at_message, logged in cases:
-            with self.subTest(library=os.path.basename(library), setting=setting), Xvfb() as x, \
+        for library, ini, setting, message, at_message, logged in cases:
+            with self.subTest(library=os.path.basename(library), ini=ini, setting=setting), Xvfb() as x, \
                     GameDir() as game:
-                game.write("Kor.ini", "[misc]\nskipintro = 1\n" + setting)
+                game.write(ini, "[misc]\nskipintro = 1\n" + setting)
                 kor = x.start(KOR, cwd=game, env={"LD_PRELOAD": library})
                 self.assertEqual(kor.wait_message(), message)
                 self.assertEqual(body_of(kor.read_log()), at_message)

@@ -12,7 +12,10 @@ is appended to FILE as one JSON line and flushed at once:
     {"event": "closed", "leftover_hex": ""}     (the client's side ended; bytes of an unfinished message)
 
 Steps are played from the JSON list in --script, or else read from standard input, one
-JSON object a line (the control channel; "quit" or the end of input stops the server).
+JSON object a line (the control channel). Each step done is answered "done OP" on standard
+output; a line that is no step, or a step that cannot be done, is answered with one line
+"error: ..." and skipped. The server keeps serving until it is stopped: by the step "quit",
+Ctrl+C or a signal; the end of the script or of the input does not stop it.
 Every step that talks to the client waits (up to 10 s) for a client to be connected.
 
     {"op": "wait_messages", "count": N, "timeout": S}  until N messages are recorded in all
@@ -173,13 +176,38 @@ class GameServer:
 
 
 def steps_from(args):
+    """The steps, each as its JSON object or the text of a control line."""
     if args.script:
         with open(args.script, encoding="utf-8") as f:
             yield from json.load(f)
         return
     for line in sys.stdin:
         if line.strip():
-            yield json.loads(line)
+            yield line.strip()
+
+
+def parse_step(step):
+    """A control line's step: a JSON object with a text "op". Raises ValueError otherwise."""
+    if isinstance(step, str):
+        step = json.loads(step)
+    if not isinstance(step, dict) or not isinstance(step.get("op"), str):
+        raise ValueError("a step is a JSON object with a text \"op\"")
+    return step
+
+
+def serve(server, args):
+    """Plays every step; True once a "quit" step has been played."""
+    for line in steps_from(args):
+        try:
+            step = parse_step(line)
+            server.play(step)
+        except Exception as e:  # any fault of one step is told, and the next is read
+            print("error: %s: %s" % (type(e).__name__, e), flush=True)
+            continue
+        print("done " + step["op"], flush=True)
+        if step["op"] == "quit":
+            return True
+    return False
 
 
 def main():
@@ -190,11 +218,11 @@ def main():
     args = parser.parse_args()
     server = GameServer(args.port, args.record)
     print("listening", flush=True)
-    for step in steps_from(args):
-        server.play(step)
-        print("done " + step["op"], flush=True)
-        if step["op"] == "quit":
-            break
+    try:
+        if not serve(server, args):
+            threading.Event().wait()  # no more steps: go on serving the client until stopped
+    except KeyboardInterrupt:
+        pass
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@ import os
 import socket
 import subprocess
 import sys
+import threading
 import time
 
 from game_server import frame  # noqa: F401 (re-exported for the tests)
@@ -38,7 +39,7 @@ class Server:
         self.proc.stdin.flush()
         line = self.proc.stdout.readline().strip()
         if line != "done " + step["op"]:
-            raise HarnessError("game server step %r failed: %s" % (step, self.proc.stderr.read()))
+            raise HarnessError("game server step %r failed: %s" % (step, line or "the server ended"))
 
     def records(self):
         with open(self.record_path, encoding="ascii") as f:
@@ -66,7 +67,8 @@ class Server:
 
 class FullQueue:
     """A listener on 127.0.0.1 that answers no further connect: its accept queue (backlog 0)
-    is filled by connections it never accepts, so a new connect gets no reply at all."""
+    is filled by connections it never accepts, so a new connect gets no reply at all, until
+    serve() frees the queue."""
 
     def __init__(self):
         self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
@@ -74,14 +76,49 @@ class FullQueue:
         self.listener.listen(0)
         self.port = self.listener.getsockname()[1]
         self.fillers = []
+        self.accepted = []
         for _ in range(2):  # one fills the queue; the next waits for a reply that never comes
             s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
             s.setblocking(False)
             s.connect_ex(("127.0.0.1", self.port))
             self.fillers.append(s)
 
+    def serve(self):
+        """From now on accepts every connect: a waiting client gets in at its next retry."""
+        for s in self.fillers:
+            s.close()
+        self.fillers = []
+        threading.Thread(target=self._accept_loop, daemon=True).start()
+
+    def _accept_loop(self):
+        while True:
+            try:
+                conn, _ = self.listener.accept()
+            except OSError:
+                return
+            conn.setblocking(False)
+            self.accepted.append([conn, b""])
+
+    def wait_received(self, data, timeout=10):
+        """Waits until one accepted connection has sent exactly `data` so far."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            for entry in list(self.accepted):
+                try:
+                    entry[1] += entry[0].recv(65536)
+                except BlockingIOError:
+                    pass
+                if entry[1] == data:
+                    return
+            time.sleep(0.05)
+        raise HarnessError("no accepted connection sent %r; got %r" % (data, [e[1] for e in self.accepted]))
+
     def close(self):
-        for s in self.fillers + [self.listener]:
+        try:
+            self.listener.shutdown(socket.SHUT_RDWR)  # wakes the accept loop
+        except OSError:
+            pass
+        for s in self.fillers + [e[0] for e in self.accepted] + [self.listener]:
             s.close()
 
 

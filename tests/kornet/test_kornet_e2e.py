@@ -1,14 +1,15 @@
 """kornet end to end: start-up, login, the chat screen and the test game server's tricks."""
 
 import os
+import subprocess
 import time
 import unittest
 
-from harness import GameDir, Xvfb
+from harness import GameDir, Xvfb, compare_pictures
 from kornet_session import KORNET, RED, FullQueue, Server, frame, free_port, red_rows, text_rows
 
 LOGIN_TRACE = "[NET] sent:  (%d bytes)\n"
-CONNECT_TIMEOUT = 5  # seconds
+GIVE_UP_WITHIN = 0.5  # seconds from the key or the close button to the end of the program
 
 
 class KornetTest(unittest.TestCase):
@@ -68,6 +69,16 @@ class KornetTest(unittest.TestCase):
         for shown in (client.stdout(), client.stderr(), client.read_log()):
             self.assertNotIn(password, shown)
         self.assertIn(LOGIN_TRACE % (len(text) + 4), client.stdout())
+
+    def test_login_from_kors_file_when_kornet_has_none_of_its_own(self):
+        # One file serves both programs: without "kor.ini", kornet reads kor's "Kor.ini".
+        port = free_port()
+        self.game.write("Kor.ini", "[misc]\nskipintro = 1\n[net]\nserverport = %d\n[user]\nlogin = shared\n" % port)
+        self.assertFalse(self.game.exists("kor.ini"))
+        server = self.serve(port)
+        client = self.start_client(server)
+        self.assertEqual([(3, b"shared#nada#nada")], server.messages())
+        self.end_with_escape(client)
 
     def test_server_line_is_shown_in_red_and_typed_line_is_sent(self):
         server, client = self.connected_client()
@@ -150,32 +161,43 @@ class KornetTest(unittest.TestCase):
         self.assertNotIn("allocating packet", client.stdout())
         self.end_with_escape(client)
 
-    def test_server_that_accepts_nothing(self):
-        # The connect gives up after its time-out; the close button ends the wait at once, while
-        # ESC waits in the key buffer until the ticks run.
+    def test_connect_wait_ends_at_escape_or_the_close_button(self):
+        # The server never answers: ESC and the close button each end the wait, and the run.
         queue = FullQueue()
         self.addCleanup(queue.close)
         self.game.write("kor.ini", "[net]\nserverport = %d\n" % queue.port)
-        cases = [
-            ("Escape", CONNECT_TIMEOUT + 1, "connect: Connection timed out\n"),
-            ("close", 1, "connect: Operation canceled\n"),
-        ]
-        for action, limit, error in cases:
+        for action in ("Escape", "close"):
             with self.subTest(action=action):
                 client = self.x.start(KORNET, cwd=self.game)
                 client.wait_window("Korvath")
                 client.wait_output(r"^trying to connect server\.\.\. ")
+                time.sleep(0.3)
                 start = time.monotonic()
                 if action == "close":
                     client.close()
                 else:
                     client.key(action)
-                self.assertEqual(0, client.wait_exit(timeout=CONNECT_TIMEOUT + 5))
-                elapsed = time.monotonic() - start
-                self.assertLess(elapsed, limit)
-                self.assertIn(error, client.stderr())
+                self.assertEqual(0, client.wait_exit())
+                self.assertLess(time.monotonic() - start, GIVE_UP_WITHIN)
+                self.assertIn("connect: Operation canceled\n", client.stderr())
                 self.assertNotIn("connected!", client.stdout())
                 self.assertIn("leaving program...", client.read_log())
+
+    def test_server_busy_for_six_seconds_is_joined(self):
+        # The connect has no time-out of its own: the system's next try reaches a server that
+        # accepts nothing for 6 s, and the login follows.
+        queue = FullQueue()
+        self.addCleanup(queue.close)
+        self.game.write("kor.ini", "[net]\nserverport = %d\n" % queue.port)
+        client = self.x.start(KORNET, cwd=self.game)
+        client.wait_window("Korvath")
+        client.wait_output(r"^trying to connect server\.\.\. ")
+        time.sleep(6)
+        self.assertNotIn("connect:", client.stderr())
+        queue.serve()
+        client.wait_output(r"^trying to connect server\.\.\. connected!$", timeout=10)
+        queue.wait_received(frame(3, b"nada#nada#nada"))
+        self.end_with_escape(client)
 
     def test_login_too_long_for_its_header_is_not_sent(self):
         # The header holds 16 bits of length: a longer login is refused whole, and the chat
@@ -233,8 +255,20 @@ class KornetTest(unittest.TestCase):
                 finally:
                     server.stop()
 
-    def test_missing_frame_picture_leaves_the_chat_running(self):
-        self.game.remove("data/images/gui.pcx")
+    def test_missing_or_small_frame_picture_leaves_no_old_text(self):
+        # Whatever the frame picture leaves uncovered is cleared in every frame.
+        for picture in ("missing", "320 x 200"):
+            with self.subTest(picture=picture):
+                self.game = GameDir()
+                self.addCleanup(self.game.cleanup)
+                gui = self.game.file("data/images/gui.pcx")
+                if picture == "missing":
+                    self.game.remove("data/images/gui.pcx")
+                else:
+                    subprocess.run(["convert", gui, "-crop", "320x200+0+0", "+repage", gui], check=True)
+                self.assert_chat_leaves_no_old_text(picture.replace(" ", ""))
+
+    def assert_chat_leaves_no_old_text(self, name):
         server, client = self.connected_client()
         before = client.stable_screenshot()
         old = text_rows(red_rows(before))
@@ -242,19 +276,21 @@ class KornetTest(unittest.TestCase):
         # A new line moves both up by one line: each shows alone at its new place.
         server.do(op="send", type=2, text="pushed")
         client.wait_output(r"^Received message type: 2 pushed$")
-        moved = client.stable_screenshot(os.path.join(self.game.path, "moved.png"))
+        moved = client.stable_screenshot(os.path.join(self.game.path, "moved-%s.png" % name))
         pitch = old[1][0] - old[0][0]
-        self.assertEqual(0, before.crop(0, old[0][0], 640, 2 * pitch).diff(
-            moved.crop(0, old[0][0] - pitch, 640, 2 * pitch)))
+        compare_pictures(self, "old lines moved up by one line (%s)" % name,
+                         before.crop(0, old[0][0], 640, 2 * pitch), moved.crop(0, old[0][0] - pitch, 640, 2 * pitch))
+        self.assertEqual(3, len(text_rows(red_rows(moved))))
         # Characters typed and erased again leave the input line as it was.
         client.key("Return")
         opened = client.stable_screenshot()
         client.type_text("wxyz")
         for _ in range(4):
             client.key("BackSpace")
-        erased = client.stable_screenshot(os.path.join(self.game.path, "erased.png"))
-        self.assertEqual(0, opened.diff(erased))
+        erased = client.stable_screenshot(os.path.join(self.game.path, "erased-%s.png" % name))
+        compare_pictures(self, "input line typed and erased again (%s)" % name, opened, erased)
         self.end_with_escape(client)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -1,4 +1,4 @@
-// The connection: the connect's time-out, queue order, whole sends, and taking at most
+// The connection: how a connect ends, queue order, whole sends, and taking at most
 // one message a tick.
 #include "kornet_fixture.h"
 #include "quit.h"
@@ -58,31 +58,36 @@ struct LocalPort {
     }
 };
 
-TEST(Connect, GivesUpAtItsTimeOutOrWhenTheProgramEnds) {
+// The connect has no time-out of its own: only the system's outcome, the close button or
+// an ESC entering the key buffer ends it.
+TEST(Connect, EndsWithTheSystemsOutcomeOrWhenTheUserGivesUp) {
+    enum GiveUp { NONE, CLOSE_BUTTON, ESCAPE };
     struct Case {
         const char *name;
         LocalPort::Kind kind;
-        int timeout_ms;
-        int quit_after_ms;  // the close button, from another thread; -1: never
+        GiveUp give_up;     // from another thread, 150 ms after the start
         int result;
         const char *error;  // on the error stream
         int min_ms, max_ms;
     } cases[] = {
-        {"accepting", LocalPort::ACCEPTING, 5000, -1, 0, "", 0, 1000},
-        {"refused", LocalPort::NOT_LISTENING, 5000, -1, -1, "connect: Connection refused\n", 0, 1000},
-        {"no reply: time-out", LocalPort::FULL_QUEUE, 300, -1, -1, "connect: Connection timed out\n", 300, 800},
-        {"no reply: quit during the wait", LocalPort::FULL_QUEUE, 5000, 150, -1, "connect: Operation canceled\n",
+        {"accepting", LocalPort::ACCEPTING, NONE, 0, "", 0, 1000},
+        {"refused", LocalPort::NOT_LISTENING, NONE, -1, "connect: Connection refused\n", 0, 1000},
+        {"no reply: close button", LocalPort::FULL_QUEUE, CLOSE_BUTTON, -1, "connect: Operation canceled\n",
+         100, 150 + NET_CONNECT_STEP_MS + 200},
+        {"no reply: ESC", LocalPort::FULL_QUEUE, ESCAPE, -1, "connect: Operation canceled\n",
          100, 150 + NET_CONNECT_STEP_MS + 200},
     };
     for (const Case &c : cases) {
         LocalPort local(c.kind);
         Connection *conn = net_new_connection();
-        net_connect_timeout_ms = c.timeout_ms;
-        std::thread closer([&] {
-            if (c.quit_after_ms < 0)
+        std::thread user([&] {
+            if (c.give_up == NONE)
                 return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(c.quit_after_ms));
-            quit_flag.store(-1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            if (c.give_up == CLOSE_BUTTON)
+                quit_flag.store(-1);
+            else
+                note_escape(KEY_ESC << 8 | 27);
         });
         CaptureStdout();
         CaptureStderr();
@@ -91,9 +96,9 @@ TEST(Connect, GivesUpAtItsTimeOutOrWhenTheProgramEnds) {
         auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         std::string errors = GetCapturedStderr();
         GetCapturedStdout();
-        closer.join();
+        user.join();
         quit_flag.store(0);
-        net_connect_timeout_ms = NET_CONNECT_TIMEOUT_MS;
+        escape_pressed.store(0);
 
         EXPECT_EQ(c.result, result) << c.name;
         EXPECT_EQ(c.error, errors) << c.name;
@@ -107,6 +112,23 @@ TEST(Connect, GivesUpAtItsTimeOutOrWhenTheProgramEnds) {
         }
         free(conn);
     }
+}
+
+// Every key enters the buffer as it came; only ESC (whatever its character) is noted.
+TEST(Connect, KeyBufferCallbackNotesOnlyEscape) {
+    struct Case {
+        int key;
+        bool escape;
+    } cases[] = {
+        {KEY_ESC << 8 | 27, true}, {KEY_ESC << 8, true}, {KEY_ENTER << 8 | 13, false},
+        {KEY_A << 8 | 'a', false}, {27, false}, {0, false},
+    };
+    for (const Case &c : cases) {
+        escape_pressed.store(0);
+        EXPECT_EQ(c.key, note_escape(c.key)) << c.key;
+        EXPECT_EQ(c.escape ? -1 : 0, escape_pressed.load()) << c.key;
+    }
+    escape_pressed.store(0);
 }
 
 TEST_F(KornetTest, QueuedPacketsGoOutOldestFirstAndLoginTextIsNeverTraced) {

@@ -5,6 +5,7 @@
 #include "display.h"
 #include "early_support.h"
 #include "frame.h"
+#include "painting.h"
 
 namespace {
 
@@ -150,6 +151,71 @@ TEST_F(EarlyFrameTest, PaletteShowsFromTheSecondFrameUnderTheViewsBottomRows) {
     EXPECT_EQ(100, getpixel(screen, 17, 395));   // ... not left of them ...
     EXPECT_EQ(122, getpixel(screen, 386, 395));  // ... nor right of them
     EXPECT_EQ(101, getpixel(screen, 30, 402));   // nor below
+}
+
+// A font of solid 8 x 8 blocks: as big as the library's font, but other pixels.
+FONT *block_font() {
+    BITMAP *sheet = create_bitmap_ex(8, 95 * 9 + 1, 10);
+    clear_to_color(sheet, 255);
+    for (int i = 0; i < 95; i++)
+        rectfill(sheet, 1 + 9 * i, 1, 8 + 9 * i, 8, 2);
+    FONT *f = grab_font_from_bitmap(sheet);
+    destroy_bitmap(sheet);
+    return f;
+}
+
+// Pixels of (x, y, w, h) where `a` differs from `b`, or from colour `b_colour` when `b` is none.
+int differing(BITMAP *a, BITMAP *b, int b_colour, int x0, int y0, int w, int h) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; y++)
+        for (int x = x0; x < x0 + w; x++)
+            n += getpixel(a, x, y) != (b ? getpixel(b, x, y) : b_colour);
+    return n;
+}
+
+// The status texts of a pick and a paint, as the frame shows them: font 0 of the fonts
+// datafile (the library's font here; the others are block fonts), at (320, 470), in the
+// colour (255, 35, 70) (palette entry 77 here), over the back buffer; erased again after.
+TEST_F(EarlyFrameTest, StatusTextsShowInFontZeroAtTheStatusAreaInTheirColour) {
+    FONT *blocks = block_font();
+    DATAFILE font_entries[5];
+    font_entries[0] = DATAFILE{font, DAT_FONT, 0, nullptr};
+    for (int i = 1; i < 4; i++)
+        font_entries[i] = DATAFILE{blocks, DAT_FONT, 0, nullptr};
+    font_entries[4] = DATAFILE{nullptr, DAT_END, 0, nullptr};
+    fonts = font_entries;
+    PALETTE pal;
+    memcpy(pal, default_palette, sizeof(PALETTE));
+    pal[77] = RGB{63, 8, 17, 0};
+    select_palette(pal);
+    CANTO_X = CANTO_Y = 0;
+
+    struct Case {
+        void (*action)();
+        int mx, my;
+        const char *shown;
+    } cases[] = {
+        {get_brush, 639, 395, "DRAGGING: 37"},
+        {drop_on_map, 21, 21, "DROP: 1:1"},
+    };
+    BITMAP *expected = create_bitmap(640, 480);
+    for (const Case &c : cases) {
+        blit(vbuffer, expected, 0, 0, 0, 0, 640, 480);
+        textout_ex(expected, font, c.shown, 320, 470, 77, -1);
+        mouse_x = c.mx;
+        mouse_y = c.my;
+        c.action();
+        EXPECT_EQ(0, differing(vbuffer, expected, 0, 0, 0, 640, 480)) << c.shown;
+        draw_all();
+        EXPECT_EQ(0, differing(screen, expected, 0, 320, 470, 320, 10)) << c.shown << " on the screen";
+        erase_status();
+        EXPECT_EQ(0, differing(vbuffer, nullptr, BACKGROUND, 320, 470, 320, 10)) << c.shown << " erased";
+    }
+    EXPECT_EQ(37, map.tile[1][1].num);
+    destroy_bitmap(expected);
+    unselect_palette();
+    fonts = nullptr;
+    destroy_font(blocks);
 }
 
 }  // namespace

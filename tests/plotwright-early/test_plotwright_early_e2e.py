@@ -13,7 +13,7 @@ import time
 import unittest
 
 from datafiles import write_datafile
-from harness import GameDir, Xvfb
+from harness import GameDir, Xvfb, compare_pictures
 
 BUILD = os.environ["KOR_BUILD_DIR"]
 EARLY_SAMPLE = os.environ["KOR_EARLY_SAMPLE_DIR"]
@@ -156,7 +156,8 @@ class PlotwrightEarlyTest(unittest.TestCase):
             save_shot(painted, "painted.png")
             self.assertEqual(0, status_marks(painted))
             for cell in (a, b):
-                self.assertEqual(palette_crop(painted, BRUSH), view_crop(painted, cell), cell)
+                compare_pictures(self, "painted cell %d %d" % cell, palette_crop(painted, BRUSH),
+                                 view_crop(painted, cell))
 
             # The view's top-left pixel lies in the grid square of cell (0, 0).
             self.press(ed, (18, 18))
@@ -171,7 +172,8 @@ class PlotwrightEarlyTest(unittest.TestCase):
             before = self.settle(ed)
             ed.key("Right")
             after = self.settle(ed)
-            self.assertEqual(before.crop(18, 18, 368, 384), after.crop(18, 18, 368, 384))
+            compare_pictures(self, "view after an arrow key", before.crop(18, 18, 368, 384),
+                             after.crop(18, 18, 368, 384))
             self.press(ed, (13, 13))  # grid square (0, 0): now cell (k, 0), k > 0
 
             self.end_with_escape(ed)
@@ -207,7 +209,8 @@ class PlotwrightEarlyTest(unittest.TestCase):
             again = self.settle(ed)
             save_shot(again, "restart.png")
             for cell in (a, b):
-                self.assertEqual(palette_crop(again, BRUSH), view_crop(again, cell), cell)
+                compare_pictures(self, "painted cell %d %d after a restart" % cell, palette_crop(again, BRUSH),
+                                 view_crop(again, cell))
             self.end_with_escape(ed)
 
     def test_missing_map_files_start_an_empty_map(self):
@@ -222,11 +225,12 @@ class PlotwrightEarlyTest(unittest.TestCase):
             ground = img.crop(6, 395, 12, 16)
             for cx in range(23):
                 for cy in range(24):
-                    self.assertEqual(ground, view_crop(img, (cx, cy), 12), (cx, cy))
+                    compare_pictures(self, "empty cell %d %d" % (cx, cy), ground, view_crop(img, (cx, cy), 12))
             # The view lies over the palette's top 8 rows (y 394 to 401) for x 18 to 385:
             # there the screen shows the view's ground as in its top cells, while right
             # of x 385 those rows show the palette.
-            self.assertEqual(img.crop(18, 26, 368, 8), img.crop(18, 394, 368, 8))
+            compare_pictures(self, "view over the palette's top rows", img.crop(18, 26, 368, 8),
+                             img.crop(18, 394, 368, 8))
             self.assertEqual(0, img.count(img.pixel(*BACKGROUND_POINT), 386, 394, 130, 8))
             # With the origin moved above row 0, a press addresses a cell outside the
             # map: nothing is painted and no status text is shown.

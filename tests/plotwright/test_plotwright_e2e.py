@@ -12,7 +12,7 @@ import time
 import unittest
 
 from datafiles import write_datafile
-from harness import GameDir, Xvfb
+from harness import GameDir, Xvfb, compare_pictures
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "kor"))
 from kor_screens import enter_game  # noqa: E402
@@ -143,7 +143,7 @@ class PlotwrightTest(unittest.TestCase):
                 break
         save_shot(view, "kor.png")
         for cell, crop in zip(cells, want):
-            self.assertEqual(cell_crop(view, cell), crop, "cell %s in kor" % (cell,))
+            compare_pictures(self, "cell %d %d in kor" % cell, crop, cell_crop(view, cell))
         kor.close()
         self.assertEqual(kor.wait_exit(), 0)
 

@@ -33,7 +33,8 @@ class PlotwrightRefusalTest(unittest.TestCase):
             before = file_states(game, MAP_FILES)
             ed = x.start(PLOTWRIGHT, cwd=game)
             self.assert_refused(ed, game, before,
-                                "Wrong map file!!\n'data/map/map1.map' is longer than one world\n",
+                                "Wrong map file!!\n'data/map/map1.map' is longer than one world\n"
+                                "A map in the earlier layout is edited with plotwright-early\n",
                                 "*** Wrong map file 'data/map/map1.map'\n")
 
     def test_objects_file_that_cannot_be_read_is_refused_and_left_alone(self):

@@ -1,6 +1,7 @@
-// The engine's common module: library start, configuration file, datafile loader, close-button flag,
-// sheet coordinates, whole-file packfile reading, the refusal of a world file
-// that cannot be read and the report of map files that could not be saved.
+// The engine's common module: library start, configuration file, datafile
+// loader, close-button flag, sheet coordinates, whole-file packfile reading, the
+// refusal of a world file that cannot be read and the report of map files that
+// could not be saved.
 #include "kor.h"
 #include "datacheck.h"
 #include "regularfile.h"

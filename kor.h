@@ -1,5 +1,5 @@
-// Korvath engine: the log and the common module (library start, configuration file, datafile loader,
-// close flag, sheet coordinates, whole-packfile reading).
+// Korvath engine: the log and the common module (library start, configuration
+// file, datafile loader, close flag, sheet coordinates, whole-packfile reading).
 #ifndef KOR_H
 #define KOR_H
 

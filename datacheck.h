@@ -7,8 +7,9 @@
 #ifndef DATACHECK_H
 #define DATACHECK_H
 
-// The most unpacked bytes of a datafile the check reads: a datafile whose
-// objects reach beyond them is refused.
+// The most bytes of a datafile's content the check reads, counting the packed
+// bytes of an object compressed on its own as well as what they unpack to: a
+// datafile whose objects reach beyond them is refused.
 const long DATAFILE_MAX_BYTES = 64L << 20;
 
 // 0 when load_datafile can load the file safely, -1 when it is missing,

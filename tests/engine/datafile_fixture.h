@@ -169,6 +169,15 @@ inline std::vector<DatObject> every_kind() {
     };
 }
 
+// Every kind whose data can be compressed on its own (empty data is stored as it stands).
+inline std::vector<DatObject> every_packable_kind() {
+    std::vector<DatObject> kinds;
+    for (const DatObject &o : every_kind())
+        if (!o.data.empty())
+            kinds.push_back(o);
+    return kinds;
+}
+
 // `data` packed by the library, as a datafile object compressed on its own holds
 // it: the stream pack_fopen "wp" writes after its magic.
 inline Bytes lzss_packed(const Bytes &data) {
@@ -205,6 +214,14 @@ inline Bytes packed_file_data(const std::vector<DatObject> &objects) {
     put_be32(b, (int32_t)objects.size());
     for (const DatObject &o : objects)
         put_bytes(b, packed_object_bytes(o.type, o.data));
+    return b;
+}
+
+// A datafile's unpacked content with every object compressed on its own.
+inline Bytes packed_datafile_bytes(const std::vector<DatObject> &objects) {
+    Bytes b;
+    put_be32(b, DAT_MAGIC);
+    put_bytes(b, packed_file_data(objects));
     return b;
 }
 

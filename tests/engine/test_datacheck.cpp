@@ -157,13 +157,7 @@ TEST_F(DatafileCheck, CutShortIsRefused) {
         EXPECT_EQ(std::vector<size_t>{}, passed) << file << " unpacked, cut at these lengths";
     }
     // Nor is any part of a datafile whose objects are compressed on their own.
-    std::vector<DatObject> objects;
-    for (const DatObject &o : every_kind())
-        if (!o.data.empty())
-            objects.push_back(o);
-    Bytes each;
-    put_be32(each, DAT_MAGIC);
-    put_bytes(each, packed_file_data(objects));
+    Bytes each = packed_datafile_bytes(every_packable_kind());
     std::vector<size_t> passed;
     for (size_t n : cut_lengths(each.size()))
         if (check_unpacked(Bytes(each.begin(), each.begin() + n)) == 0)
@@ -194,31 +188,20 @@ size_t object_count(const DATAFILE *dat) {
     return n;
 }
 
-// The magic and a datafile's data.
-Bytes with_magic(const Bytes &data) {
-    Bytes b;
-    put_be32(b, DAT_MAGIC);
-    put_bytes(b, data);
-    return b;
-}
-
 TEST_F(DatafileCheck, ObjectsCompressedOnTheirOwnPassAndLoad) {
     // As the library's tool writes them with individual compression, also in a
     // file packed as a whole, and nested: a datafile of such objects stored as
     // it stands (as the tool writes it) or compressed on its own as well.
-    std::vector<DatObject> objects;
-    for (const DatObject &o : every_kind())
-        if (!o.data.empty())  // empty data is stored as it stands
-            objects.push_back(o);
+    std::vector<DatObject> objects = every_packable_kind();
     Bytes kids = packed_file_data({objects[1], objects[10]});
     struct {
         const char *what;
         Bytes content;
         size_t count;  // objects, or the nested datafile's objects
     } files[] = {
-        {"every kind", with_magic(packed_file_data(objects)), objects.size()},
+        {"every kind", packed_datafile_bytes(objects), objects.size()},
         {"a nested datafile stored as it stands", datafile_bytes({{DAT_FILE, "PLAIN", kids}}), 2},
-        {"a nested datafile compressed on its own", with_magic(packed_file_data({{DAT_FILE, "PACKED", kids}})), 2},
+        {"a nested datafile compressed on its own", packed_datafile_bytes({{DAT_FILE, "PACKED", kids}}), 2},
     };
     for (auto &f : files) {
         for (bool whole : {false, true}) {

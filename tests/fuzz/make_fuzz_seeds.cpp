@@ -91,10 +91,7 @@ static void datafile_seeds(const std::string &game, const std::string &dir) {
     packed_seeds(dir, "fonts-32", 1, game + "/data/fonts.dat");
     packed_seeds(dir, "music", 0, game + "/data/music.dat");
     write_seed(dir, "tiles.packed", 0, read_raw(game + "/data/tiles.dat"));
-    std::vector<DatObject> kinds = every_kind(), packable;
-    for (const DatObject &o : kinds)
-        if (!o.data.empty())
-            packable.push_back(o);
+    std::vector<DatObject> kinds = every_kind();
     auto kind = [&](const char *name) {
         for (const DatObject &o : kinds)
             if (!strcmp(o.name, name))
@@ -103,11 +100,10 @@ static void datafile_seeds(const std::string &game, const std::string &dir) {
     };
     Bytes plain = {'s', 'l', 'h', '.'}, all_packed = plain, few_packed = plain;
     put_bytes(plain, datafile_bytes(kinds));
-    put_be32(all_packed, DAT_MAGIC);
-    put_bytes(all_packed, packed_file_data(packable));
-    put_be32(few_packed, DAT_MAGIC);
-    put_bytes(few_packed, packed_file_data({kind("PALETTE"), kind("RLE_16"), kind("FONT_COLOUR_24_32"),
-                                            {DAT_FILE, "NESTED", packed_file_data({kind("RLE_RGBA"), kind("FONT_COLOUR")})}}));
+    put_bytes(all_packed, packed_datafile_bytes(every_packable_kind()));
+    DatObject nested = {DAT_FILE, "NESTED", packed_file_data({kind("RLE_RGBA"), kind("FONT_COLOUR")})};
+    put_bytes(few_packed,
+              packed_datafile_bytes({kind("PALETTE"), kind("RLE_16"), kind("FONT_COLOUR_24_32"), nested}));
     write_seed(dir, "every-kind", 0, plain);
     write_seed(dir, "every-kind-32", 1, plain);
     write_seed(dir, "every-kind-packed", 0, all_packed);

@@ -47,12 +47,14 @@ void join_game() {
     chat_init();
     server = net_new_connection();
     chat_add_line("Connecting to Kor server");
-    net_connect(&server, SERVER_HOST, port);
+    int connected = net_connect(&server, SERVER_HOST, port);
     const char *login = config_text("user", "login", "nada");
     const char *password = config_text("user", "password", "nada");
     const char *character = config_text("user", "character", "nada");
     char *text = make_login_text(login, password, character);
     chat_add_line("Sending login information...");
+    if (connected < 0)
+        net_tell_connect_failure(server, port);
     if (text)
         net_queue_packet(&server, MSG_LOGIN, text);
     free(text);

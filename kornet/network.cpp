@@ -99,6 +99,7 @@ static int connect_unless_given_up(SOCKET sock, const struct sockaddr_in *addr) 
 int net_connect(Connection **conn, const char *host, unsigned short port) {
     SOCKET sock = socket(AF_INET, SOCK_STREAM, 0);
     if (sock == INVALID_SOCKET) {
+        (*conn)->error = errno;
         perror("socket");
         return -1;
     }
@@ -110,6 +111,7 @@ int net_connect(Connection **conn, const char *host, unsigned short port) {
     printf("trying to connect server... ");
     fflush(stdout);
     if (connect_unless_given_up(sock, &addr) < 0) {
+        (*conn)->error = errno;
         perror("connect");
         closesocket(sock);
         return -1;
@@ -119,16 +121,36 @@ int net_connect(Connection **conn, const char *host, unsigned short port) {
     c->sock = sock;
     c->packets = NULL;
     recv_buffer_clear(&c->inbuf);
+    c->error = 0;
     c->state = -1;
     return 0;
 }
 
-// Closes the connection for good; queued and buffered data is dropped with it.
-static void net_close(Connection *conn) {
+// Adds `what` to the chat, followed by the system's text for `error` (an errno) unless it is 0.
+static void net_tell(const char *what, int error) {
+    char line[CHAT_TEXT_SIZE];
+    if (error)
+        snprintf(line, sizeof(line), "%s: %s", what, strerror(error));
+    else
+        snprintf(line, sizeof(line), "%s", what);
+    chat_add_line(line);
+}
+
+void net_tell_connect_failure(Connection *conn, unsigned short port) {
+    char what[64];
+    snprintf(what, sizeof(what), "Could not connect to Kor server on port %u", (unsigned)port);
+    net_tell(what, conn->error);
+}
+
+// Closes the connection for good; queued and buffered data is dropped with it. The chat
+// says so, with the system's reason when an error (`error`, an errno; 0 for none) ended it:
+// typed lines are dropped from now on.
+static void net_close(Connection *conn, int error) {
     conn->state = 0;
     closesocket(conn->sock);
     recv_buffer_clear(&conn->inbuf);
     printf("client %d exited\n", (int)conn->sock);
+    net_tell("The Kor server closed the connection", error);
 }
 
 void net_queue_packet(Connection **conn, int type, const char *text) {
@@ -192,12 +214,13 @@ void net_flush(Connection *conn) {
         const char *text = (const char *)packet->data + PACKET_HEADER_SIZE;
         int len = (int)strlen(text) + PACKET_HEADER_SIZE;
         int sent = send_whole(conn->sock, packet->data, len);
+        int error = errno;  // the send's, before the trace can change it
         // The login text holds the password: it is never traced.
         int type = packet_type(packet->data);
         printf("[NET] sent: %s (%i bytes)\n", type == MSG_LOGIN ? "" : text, sent);
         if (sent == SOCKET_ERROR) {
             perror("send");
-            net_close(conn);
+            net_close(conn, error);
         }
     }
     net_clear_queue(conn);
@@ -208,13 +231,13 @@ int net_recv_packet(Connection *conn, char **text) {
     if (!recv_buffer_has_message(buf)) {
         ssize_t got = recv(conn->sock, recv_buffer_tail(buf), recv_buffer_space(buf), 0);
         if (got == SOCKET_ERROR) {
-            net_close(conn);
+            net_close(conn, errno);
             return -1;
         }
         if (got == 0) {
             // The server closed the connection.
             puts("zero length packet!!");
-            net_close(conn);
+            net_close(conn, 0);
             return 0;
         }
         recv_buffer_added(buf, (int)got);
@@ -226,7 +249,7 @@ int net_recv_packet(Connection *conn, char **text) {
         return NET_NO_MESSAGE;
     if (length == 0) {
         puts("zero length packet!!");
-        net_close(conn);
+        net_close(conn, 0);
     }
     if (frame == FRAME_BAD)
         puts("packet NOT OK!");

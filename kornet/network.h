@@ -22,6 +22,7 @@ struct Connection {
     int32_t state;       // 0 closed, -1 connected
     Packet *packets;     // oldest queued packet first; none when empty
     RecvBuffer inbuf;    // received bytes not yet taken as messages
+    int32_t error;       // errno of the last failed connect; 0 after a successful one
 };
 
 // One received message.
@@ -43,6 +44,8 @@ Connection *net_new_connection();
 int net_init();
 uint32_t net_resolve(const char *host);
 int net_connect(Connection **conn, const char *host, unsigned short port);
+// Adds the chat line that tells why the last connect to `port` failed.
+void net_tell_connect_failure(Connection *conn, unsigned short port);
 void net_queue_packet(Connection **conn, int type, const char *text);
 void net_clear_queue(Connection *conn);
 void net_flush(Connection *conn);

@@ -136,3 +136,28 @@ def text_rows(rows):
         else:
             bands.append([y, y])
     return [tuple(b) for b in bands]
+
+
+def wait_screen(client, predicate, what, timeout=10):
+    """Takes stable screenshots until predicate(picture) holds; returns that picture."""
+    end = time.monotonic() + timeout
+    while True:
+        img = client.stable_screenshot()
+        if predicate(img):
+            return img
+        if time.monotonic() > end:
+            raise HarnessError("the screen never showed %s" % what)
+        time.sleep(0.05)
+
+
+def wait_chat_lines(client, count, timeout=10):
+    """Waits until the chat log shows `count` lines of text; returns the picture and the lines'
+    (first, last) row bands, oldest first."""
+    img = wait_screen(client, lambda shot: len(text_rows(red_rows(shot))) == count,
+                      "%d chat lines" % count, timeout)
+    return img, text_rows(red_rows(img))
+
+
+def newest_line(img, pitch):
+    """The band of the chat log's newest line, just above the input line (`pitch`: a line's height)."""
+    return img.crop(0, 445 - pitch, 640, pitch)

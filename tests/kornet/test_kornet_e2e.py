@@ -6,10 +6,13 @@ import time
 import unittest
 
 from harness import GameDir, Xvfb, compare_pictures
-from kornet_session import KORNET, RED, FullQueue, Server, frame, free_port, red_rows, text_rows
+from kornet_session import (KORNET, RED, FullQueue, Server, frame, free_port, newest_line, red_rows, text_rows,
+                            wait_chat_lines, wait_screen)
 
 LOGIN_TRACE = "[NET] sent:  (%d bytes)\n"
 GIVE_UP_WITHIN = 0.5  # seconds from the key or the close button to the end of the program
+CLOSED = "The Kor server closed the connection"
+INPUT_TEXT = (35, 35, 70)
 
 
 class KornetTest(unittest.TestCase):
@@ -37,6 +40,14 @@ class KornetTest(unittest.TestCase):
         self.game.write("kor.ini", "[net]\nserverport = %d\n%s" % (port, ini_extra))
         server = self.serve(port)
         return server, self.start_client(server)
+
+    def line_as_drawn(self, text):
+        """The newest chat line of a client to which the server sent `text`."""
+        server, client = self.connected_client()
+        server.do(op="send", type=6, text=text)
+        shot, lines = wait_chat_lines(client, 3)
+        self.end_with_escape(client)
+        return newest_line(shot, lines[1][0] - lines[0][0])
 
     def end_with_escape(self, client):
         client.key("Escape")
@@ -131,35 +142,53 @@ class KornetTest(unittest.TestCase):
         client.key("Return")
         time.sleep(0.3)
         self.assertNotIn("allocating packet with 4 bytes", client.stdout())
-        # An empty line was added: the others moved up by one line.
+        # The closed line and then the empty line were added: the others moved up by two lines.
         pitch = shown[1][0] - shown[0][0]
-        self.assertEqual([(a - pitch, b - pitch) for a, b in shown], text_rows(red_rows(client.stable_screenshot())))
+        _, now = wait_chat_lines(client, len(shown) + 1)
+        self.assertEqual([(a - 2 * pitch, b - 2 * pitch) for a, b in shown], now[:-1])
+        self.assertTrue(445 - 2 * pitch <= now[-1][0] and now[-1][1] < 445 - pitch, "closed line above the empty one")
         self.end_with_escape(client)
 
-    def test_server_closing_leaves_the_client_running(self):
+    def test_server_closing_is_told_and_leaves_the_client_running(self):
         server, client = self.connected_client()
+        # The same text sent by the server shows what the closed line must look like.
+        server.do(op="send", type=6, text=CLOSED)
+        shot, lines = wait_chat_lines(client, 3)
+        pitch = lines[1][0] - lines[0][0]
         server.do(op="close")
         client.wait_output(r"^zero length packet!!\nclient \d+ exited\nReceived message type: 0 $")
+        told, _ = wait_chat_lines(client, 4)
+        told.save(os.path.join(self.game.path, "closed.png"))
+        compare_pictures(self, "the closed line", newest_line(shot, pitch), newest_line(told, pitch))
         time.sleep(0.5)
         self.assertTrue(client.running)
         client.key("Return")
         client.type_text("anyone")
-        self.assertGreater(client.stable_screenshot().count((35, 35, 70), 24, 445, 600, 16), 0,
+        self.assertGreater(client.stable_screenshot().count(INPUT_TEXT, 24, 445, 600, 16), 0,
                            "the input line is still drawn")
+        # The typed line is dropped and the closed line stays the newest.
+        client.key("Return")
+        after = wait_screen(client, lambda img: img.count(INPUT_TEXT, 24, 445, 600, 16) == 0, "the input line closed")
+        compare_pictures(self, "chat after a dropped line", told.crop(0, 0, 640, 445), after.crop(0, 0, 640, 445))
+        self.assertNotIn("allocating packet with 6 bytes", client.stdout())
         client.close()
         self.assertEqual(0, client.wait_exit())
         self.assertIn("leaving program...", client.read_log())
 
-    def test_no_server_still_shows_both_status_lines(self):
-        self.game.write("kor.ini", "[net]\nserverport = %d\n" % free_port())
+    def test_no_server_is_told_under_both_status_lines(self):
+        port = free_port()
+        self.game.write("kor.ini", "[net]\nserverport = %d\n" % port)
         client = self.start_client()
-        client.wait_output(r"^connect: ", stream="stderr")
+        client.wait_output(r"^connect: Connection refused$", stream="stderr")
         client.wait_output(r"entering the main loop\.\.\.$")
         self.assertIn("trying to connect server... ", client.stdout())
         self.assertNotIn("connected!", client.stdout())
-        self.assertEqual(2, len(text_rows(red_rows(client.stable_screenshot()))))
+        shot, lines = wait_chat_lines(client, 3)
+        shot.save(os.path.join(self.game.path, "no-server.png"))
         self.assertNotIn("allocating packet", client.stdout())
         self.end_with_escape(client)
+        expected = self.line_as_drawn("Could not connect to Kor server on port %d: Connection refused" % port)
+        compare_pictures(self, "the failure line", expected, newest_line(shot, lines[1][0] - lines[0][0]))
 
     def test_connect_wait_ends_at_escape_or_the_close_button(self):
         # The server never answers: ESC and the close button each end the wait, and the run.

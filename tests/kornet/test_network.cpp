@@ -22,6 +22,8 @@ using ::testing::internal::CaptureStdout;
 using ::testing::internal::GetCapturedStderr;
 using ::testing::internal::GetCapturedStdout;
 
+const std::string CLOSED = "The Kor server closed the connection";
+
 // A local TCP socket on a free port of 127.0.0.1, and the sockets it keeps busy.
 struct LocalPort {
     enum Kind { ACCEPTING, FULL_QUEUE, NOT_LISTENING };
@@ -276,8 +278,8 @@ TEST_F(KornetTest, TakesAtMostOneMessageATickAndStaysInStep) {
          {{frame(9, std::string(65535, 'z')) + frame(6, "after"), 140, {"after"}, -1, "packet NOT OK!\n"}}},
         {"300-byte text becomes 199 characters", {{frame(2, std::string(300, 'w')), 1, {std::string(199, 'w')}, -1, nullptr}}},
         {"zero length closes, still shown",
-         {{frame(6, "") + frame(6, "never"), 3, {""}, 0, "zero length packet!!\nclient"}}},
-        {"zero length of another type", {{frame(5, ""), 1, {}, 0, "Received message type: 5 \n"}}},
+         {{frame(6, "") + frame(6, "never"), 3, {"", CLOSED}, 0, "zero length packet!!\nclient"}}},
+        {"zero length of another type", {{frame(5, ""), 1, {CLOSED}, 0, "Received message type: 5 \n"}}},
     };
     for (const PollCase &c : cases) {
         TearDown();
@@ -307,10 +309,82 @@ TEST_F(KornetTest, ServerClosingClosesTheConnection) {
     net_poll(server);
     net_poll(server);  // closed: nothing more is read
     std::string trace = GetCapturedStdout();
-    EXPECT_EQ(std::vector<std::string>{"bye"}, chat_log());
+    EXPECT_EQ((std::vector<std::string>{CLOSED, "bye"}), chat_log());
     EXPECT_EQ(0, server->state);
     EXPECT_NE(std::string::npos, trace.find("zero length packet!!\nclient "));
     EXPECT_NE(std::string::npos, trace.find("Received message type: 0 \n"));
+}
+
+// However the connection ends, the chat says so once, with the system's reason for an
+// error; typed lines are then dropped without a further word.
+TEST_F(KornetTest, ConnectionEndIsToldOnceInTheChat) {
+    struct Case {
+        const char *name;
+        std::string client_sent;  // bytes the server leaves unread
+        std::string server_sent;
+        bool server_closes;
+        bool typed_first;  // a line waits to be sent in the first tick
+        std::string told;
+    } cases[] = {
+        {"server closes", "", "", true, false, CLOSED},
+        {"zero-length message", "", frame(5, ""), false, false, CLOSED},
+        {"receive error", "unread", "", true, false, CLOSED + ": Connection reset by peer"},
+        {"send error", "", "", true, true, CLOSED + ": Broken pipe"},
+    };
+    for (const Case &c : cases) {
+        TearDown();
+        SetUp();
+        ASSERT_EQ((ssize_t)c.client_sent.size(), write(server->sock, c.client_sent.data(), c.client_sent.size()));
+        server_writes(c.server_sent);
+        if (c.server_closes) {
+            close(peer);
+            peer = -1;
+        }
+        CaptureStdout();
+        for (int tick = 0; tick < 4; tick++) {
+            if (tick > 0 || c.typed_first)
+                net_queue_packet(&server, MSG_SAY, "typed");
+            do_network();
+        }
+        GetCapturedStdout();
+        EXPECT_EQ(std::vector<std::string>{c.told}, chat_log()) << c.name;
+        EXPECT_EQ(0, server->state) << c.name;
+    }
+}
+
+// A failed connect is told in the chat with the port and the system's reason.
+TEST_F(KornetTest, FailedConnectIsToldWithPortAndReason) {
+    struct Case {
+        LocalPort::Kind kind;
+        bool quit;           // the close button was pressed before
+        const char *reason;  // none: connected
+    } cases[] = {
+        {LocalPort::ACCEPTING, false, nullptr},
+        {LocalPort::NOT_LISTENING, false, "Connection refused"},
+        {LocalPort::FULL_QUEUE, true, "Operation canceled"},
+    };
+    for (const Case &c : cases) {
+        TearDown();
+        SetUp();
+        LocalPort local(c.kind);
+        Connection *conn = net_new_connection();
+        quit_flag.store(c.quit ? -1 : 0);
+        CaptureStdout();
+        CaptureStderr();
+        int result = net_connect(&conn, "127.0.0.1", local.port);
+        GetCapturedStderr();
+        GetCapturedStdout();
+        quit_flag.store(0);
+        if (result < 0)
+            net_tell_connect_failure(conn, local.port);
+        else
+            closesocket(conn->sock);
+        free(conn);
+        std::vector<std::string> told;
+        if (c.reason)
+            told.push_back("Could not connect to Kor server on port " + std::to_string(local.port) + ": " + c.reason);
+        EXPECT_EQ(told, chat_log()) << local.port;
+    }
 }
 
 }  // namespace

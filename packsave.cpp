@@ -7,12 +7,13 @@
 //
 // A save holds an exclusive lock (flock) on its temporary file from just after
 // creating it until the file is renamed or removed. A temporary file of the
-// target's own pattern that nobody holds is what a dead save (killed, crashed)
-// left behind: the next save of that target removes it.
+// target's own form that nobody holds is what a dead save (killed, crashed)
+// left behind: the next save of that target removes it. The form is one no user
+// gives a file (hidden, with the program's mark, then mkostemp's six
+// characters), so that a user's file is never taken for a leftover.
 #include "packsave.h"
 #include "regularfile.h"
 
-#include <ctype.h>
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -28,8 +29,11 @@
 namespace {
 
 const int MAX_LINKS = 40;  // as the kernel's own limit on links in a row
-const char TEMP_PATTERN[] = ".XXXXXX.tmp";  // after the target's name; mkostemps fills the X
-const size_t TEMP_RANDOM = 6;              // how many X
+// A temporary file of the target "<folder>/<name>" is "<folder>/.<name>.korsave-"
+// and then the characters mkostemp fills in for the X.
+const char TEMP_MARK[] = ".korsave-";
+const char TEMP_RANDOM[] = "XXXXXX";
+const char RANDOM_LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 const int TEMP_TRIES = 8;  // fresh temporary files taken before a save gives up
 
 // How many bytes went through, and their FNV-1a hash.
@@ -64,6 +68,12 @@ struct PackSave {
 std::string folder_of(const std::string &path) {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The temporary file name of `target` with `random` for the random part.
+std::string temporary_name(const std::string &target, const std::string &random) {
+    std::string folder = folder_of(target);
+    return folder + "." + target.substr(folder.size()) + TEMP_MARK + random;
 }
 
 // Follows `filename` through its links to the file they finally name (which
@@ -114,8 +124,8 @@ bool still_named(int fd, const std::string &name) {
 // descriptor's name.
 bool start_temporary(PackSave &s) {
     for (int tries = 0; tries < TEMP_TRIES && s.fd < 0; tries++) {
-        std::string name = s.target + TEMP_PATTERN;
-        int fd = mkostemps(&name[0], 4, O_CLOEXEC);
+        std::string name = temporary_name(s.target, TEMP_RANDOM);
+        int fd = mkostemp(&name[0], O_CLOEXEC);
         if (fd < 0)
             return false;
         bool refused = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
@@ -136,16 +146,13 @@ bool start_temporary(PackSave &s) {
 // ---- leftovers of dead saves ----
 
 // `name` is a temporary file name of the target named `base` (in the same
-// folder): base, a dot, the six letters or digits of mkostemps, ".tmp".
+// folder): exactly the form, with six of the characters mkostemp uses.
 bool is_temporary_of(const std::string &name, const std::string &base) {
-    size_t random_at = base.size() + 1;
-    if (name.size() != base.size() + strlen(TEMP_PATTERN) || name.compare(0, base.size(), base) != 0 ||
-        name[base.size()] != '.' || name.compare(random_at + TEMP_RANDOM, std::string::npos, ".tmp") != 0)
+    std::string prefix = temporary_name(base, "");
+    size_t random = strlen(TEMP_RANDOM);
+    if (name.size() != prefix.size() + random || name.compare(0, prefix.size(), prefix) != 0)
         return false;
-    for (size_t i = random_at; i < random_at + TEMP_RANDOM; i++)
-        if (!isalnum((unsigned char)name[i]))
-            return false;
-    return true;
+    return name.find_first_not_of(RANDOM_LETTERS, prefix.size()) == std::string::npos;
 }
 
 // Removes `path` when it is a regular file (a link is never followed) that no

@@ -17,8 +17,9 @@
 // finally names, so the link stays. Every packfile it returns is ended with
 // pack_save_finish, never with pack_fclose. It first removes what earlier saves
 // of the same target left when they died part way (killed, crashed): regular
-// files named as its temporary files ("<target>.XXXXXX.tmp") that no save in
-// progress holds.
+// files named as its temporary files that no save in progress holds. The
+// temporary file of "<folder>/<name>" is "<folder>/.<name>.korsave-XXXXXX" (six
+// random letters or digits); no other file is ever removed.
 PACKFILE *pack_save_begin(const char *filename);
 
 // Ends a save and releases `f`. With `keep`: reads the written file back and

@@ -142,7 +142,7 @@ class DatapressWindow(unittest.TestCase):
         for name, expected in EXPECTED_DB.items():
             with self.subTest(db=name):
                 self.assertEqual(unpack(game.file(name)), expected)
-        self.assertFalse([n for n in os.listdir(game.path) if n.endswith(".tmp")])
+        self.assertEqual(game.save_temporaries(), [])
         self.assertIn("tiles.txt line 4 skipped", err)
 
     def test_failed_steps_are_shown_and_keep_old_files(self):
@@ -156,7 +156,7 @@ class DatapressWindow(unittest.TestCase):
         self.assertEqual(unpack(game.file("tiles.db")), EXPECTED_DB["tiles.db"])
         self.assertEqual(game.read_bytes("fringe.db"), b"old fringe")
         self.assertTrue(os.path.isdir(game.file("objects.db")))
-        self.assertFalse([n for n in os.listdir(game.path) if n.endswith(".tmp")])
+        self.assertEqual(game.save_temporaries(), [])
 
     def test_table_that_is_no_regular_file_is_refused_without_waiting(self):
         def prepare(game):
@@ -200,7 +200,7 @@ class DatapressWindow(unittest.TestCase):
         self.check_lines(img, [("- Could not write " + name, RED) for name in EXPECTED_DB] + [DONE_LINES[3]])
         for name, content in old.items():
             self.assertEqual(game.read_bytes(name), content)
-        self.assertFalse([n for n in os.listdir(game.path) if n.endswith(".tmp")])
+        self.assertEqual(game.save_temporaries(), [])
 
 
 if __name__ == "__main__":

@@ -60,11 +60,11 @@ const std::vector<PackCase> &pack_cases() {
     return cases;
 }
 
-// Files a save left behind in `dir`: its temporary files end in ".tmp".
+// Files a save left behind in `dir`: its temporary files are hidden.
 std::vector<std::string> leftovers(const ScratchDir &dir) {
     std::vector<std::string> names;
     for (const auto &entry : std::filesystem::directory_iterator(dir.path))
-        if (entry.path().extension() == ".tmp")
+        if (entry.path().filename().string()[0] == '.')
             names.push_back(entry.path().filename().string());
     return names;
 }

@@ -39,6 +39,8 @@ Xvfb(width=1280, height=1024, depth=24)   context manager; one private X server,
 GameDir(source=None)      context manager; copy of `source` (default $KOR_SAMPLE_DIR) in a temp folder.
     .path, .file(rel) -> absolute path, .exists(rel), .remove(rel), .write(rel, str|bytes),
     .read(rel) -> str, .read_bytes(rel) -> bytes.  Usable wherever a path is (os.fspath).
+    .save_temporaries(rel=".") -> sorted names of the safe save's temporary files in folder rel
+                              (".<name>.korsave-" and six letters or digits): none once saves end.
 FullDisk(folder, size="1m")   context manager; a tmpfs of `size` mounted over `folder` (needs root),
                           holding a copy of what the folder held; raises unittest.SkipTest where
                           mounting is not allowed. Unmounted at the end (the folder's own files return).
@@ -118,6 +120,8 @@ POLL = 0.02  # seconds between polls
 # for a short while after it positions the mouse it takes pointer motion as relative to the old
 # place. The first mouse action of a run therefore waits until the window is this old (seconds).
 MOUSE_SETTLE = 1.0
+# The name of a temporary file of the programs' safe save.
+SAVE_TEMPORARY = re.compile(r"\..+\.korsave-[A-Za-z0-9]{6}\Z", re.S)
 
 
 class HarnessError(AssertionError):
@@ -591,6 +595,9 @@ class GameDir:
     def read_bytes(self, rel):
         with open(self.file(rel), "rb") as f:
             return f.read()
+
+    def save_temporaries(self, rel="."):
+        return sorted(n for n in os.listdir(self.file(rel)) if SAVE_TEMPORARY.match(n))
 
 
 class FullDisk:

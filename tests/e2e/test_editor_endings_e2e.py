@@ -48,10 +48,6 @@ def save_shot(img, name):
     img.save(os.path.join(SHOTS, name))
 
 
-def temporary_files(game):
-    return [n for n in os.listdir(game.file("data/map")) if n.endswith(".tmp")]
-
-
 def stamps(game):
     return [(os.stat(game.file(f)).st_ino, os.stat(game.file(f)).st_mtime_ns) for f in MAP_FILES]
 
@@ -131,7 +127,7 @@ class EndingsTest:
                 self.assert_told(ed, told)
                 self.check_log(ed, told)
                 self.assertEqual(self.ground(game), self.BRUSH)
-                self.assertEqual(temporary_files(game), [])
+                self.assertEqual(game.save_temporaries("data/map"), [])
                 if sig is None and not hold:
                     self.check_elsewhere(game, shot)
 
@@ -143,7 +139,7 @@ class EndingsTest:
             ed = x.start(self.PROGRAM, cwd=game, env={"LD_PRELOAD": SIGNAL_AT_START})
             self.assertEqual(ed.wait_exit(timeout=20), 0)
             self.assertEqual(stamps(game), before, "neither map file written")
-            self.assertEqual(temporary_files(game), [])
+            self.assertEqual(game.save_temporaries("data/map"), [])
             self.assert_told(ed, [])
             self.check_log(ed, [])
 

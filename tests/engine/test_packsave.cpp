@@ -8,6 +8,8 @@
 // a full file system is a small tmpfs, mounted where the test may.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -25,12 +27,30 @@ enum class Inject { NONE, LAST_WRITE, CLOSE, FSYNC, SAVE_BEFORE_LOCK, SAVE_BEFOR
 Inject inject = Inject::NONE;
 long packed_size = 0;  // how long the saved file would be: its last write reaches there
 
-// True for a descriptor open on a save's temporary file (its name ends in ".tmp").
+const char SAVE_MARK[] = ".korsave-";
+const size_t SAVE_RANDOM = 6;
+
+// True for a path whose last name has the form of a save's temporary file:
+// ".<target>.korsave-" and six letters or digits.
+bool is_save_temporary(const std::string &path) {
+    std::string name = path.substr(path.rfind('/') + 1);
+    size_t mark = name.rfind(SAVE_MARK);
+    if (name[0] != '.' || mark == std::string::npos || mark < 2 ||
+        name.size() != mark + strlen(SAVE_MARK) + SAVE_RANDOM)
+        return false;
+    for (size_t i = name.size() - SAVE_RANDOM; i < name.size(); i++)
+        if (!strchr("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", name[i]))
+            return false;
+    return true;
+}
+
+// True for a descriptor open on a save's temporary file (a removed one's name
+// ends in " (deleted)").
 bool on_temporary_file(int fd) {
     char link[64], name[4096];
     snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     ssize_t n = readlink(link, name, sizeof name);
-    return n > 4 && memcmp(name + n - 4, ".tmp", 4) == 0;
+    return n > 0 && is_save_temporary(std::string(name, n));
 }
 
 template <typename Fn>
@@ -98,18 +118,24 @@ int save(const char *name, const Bytes &bytes, bool keep = true) {
     return pack_save_finish(f, keep);
 }
 
-// Names ending in ".tmp" in `folder`.
-std::vector<std::string> temporary_files(const std::string &folder) {
+// The names in `folder` (but "." and ".."), sorted; with `only_temporary`, only
+// those of the form of a save's temporary files.
+std::vector<std::string> names_in(const std::string &folder, bool only_temporary) {
     std::vector<std::string> names;
     if (DIR *d = opendir(folder.c_str())) {
         while (dirent *e = readdir(d)) {
             std::string name = e->d_name;
-            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0)
+            if (name != "." && name != ".." && (!only_temporary || is_save_temporary(name)))
                 names.push_back(name);
         }
         closedir(d);
     }
+    std::sort(names.begin(), names.end());
     return names;
+}
+
+std::vector<std::string> temporary_files(const std::string &folder) {
+    return names_in(folder, true);
 }
 
 int open_descriptors() {
@@ -317,8 +343,7 @@ extern "C" int flock(int fd, int op) {
 // and still locked.
 extern "C" int rename(const char *from, const char *to) {
     static auto real = next_definition<int (*)(const char *, const char *)>("rename");
-    size_t n = strlen(from);
-    if (inject == Inject::SAVE_BEFORE_RENAME && n > 4 && strcmp(from + n - 4, ".tmp") == 0)
+    if (inject == Inject::SAVE_BEFORE_RENAME && is_save_temporary(from))
         save_in_other_process();
     return real(from, to);
 }
@@ -367,13 +392,13 @@ TEST_F(Save, ALinkedTargetIsSavedThroughAndTheLinkStays) {
 TEST_F(Save, PlantedTemporaryNamesAreNotFollowed) {
     write_plain("victim.txt", "keep me");
     write_packed("f.db", OLD);
-    std::vector<std::string> planted = {"f.db.tmp"};
+    std::vector<std::string> planted;
     Bytes letters = noise(6 * 200, 3);
     for (size_t i = 0; i < letters.size(); i += 6) {
-        std::string name = "f.db.";
-        for (size_t k = 0; k < 6; k++)
+        std::string name = std::string(".f.db") + SAVE_MARK;
+        for (size_t k = 0; k < SAVE_RANDOM; k++)
             name += "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"[letters[i + k] % 62];
-        planted.push_back(name + ".tmp");
+        planted.push_back(name);
     }
     for (const std::string &name : planted)
         ASSERT_EQ(0, symlink("victim.txt", name.c_str()));
@@ -384,27 +409,27 @@ TEST_F(Save, PlantedTemporaryNamesAreNotFollowed) {
 }
 
 // What a save killed part way left is removed by the next save of its target,
-// and nothing else is: not another target's, nor a link, a folder or a name
-// off the pattern.
+// and nothing else is: not a user's file (also of a look-alike form), not
+// another target's, nor a link, a folder or a name off the form.
 TEST_F(Save, ADeadSavesTemporaryFileIsRemovedByTheNextSave) {
     write_plain("victim.txt", "keep me");
-    write_plain("g.db.AbC123.tmp", "another target's");
-    write_plain("f.db.AbC12.tmp", "five letters");
-    write_plain("f.db.AbC-12.tmp", "a dash");
-    write_plain("f.db.AbC1234.tmp", "seven letters");
-    write_plain("xf.db.AbC123.tmp", "longer name");
-    ASSERT_EQ(0, symlink("victim.txt", "f.db.Link12.tmp"));
-    TempFolder::mkdir_p("f.db.Dir123.tmp");
-    std::vector<std::string> kept = temporary_files(".");
+    for (const char *name : {"f.db.AbC123.tmp", "f.db.backup.tmp", "f.db.korsave-AbC123", ".f.db.korsave-AbC12",
+                             ".f.db.korsave-AbC-12", ".f.db.korsave-AbC1234", ".f.db.korsave-AbC12\xE9",
+                             ".f.db.korsave-AbC123.tmp", "..f.db.korsave-AbC123", ".xf.db.korsave-AbC123",
+                             ".g.db.korsave-AbC123"})
+        write_plain(name, "a user's file");
+    ASSERT_EQ(0, symlink("victim.txt", ".f.db.korsave-Link12"));
+    TempFolder::mkdir_p(".f.db.korsave-Dir123");
     write_packed("f.db", OLD);
+    std::vector<std::string> kept = names_in(".", false);
 
     SaveInOtherProcess dead(NEW);
     dead.kill();
-    ASSERT_EQ(kept.size() + 1, temporary_files(".").size());
+    ASSERT_EQ(kept.size() + 1, names_in(".", false).size());
 
     ASSERT_EQ(0, save("f.db", NEW));
     EXPECT_EQ(NEW, unpack("f.db"));
-    EXPECT_EQ(kept, temporary_files("."));
+    EXPECT_EQ(kept, names_in(".", false));
     EXPECT_EQ("keep me", read_plain("victim.txt"));
 }
 

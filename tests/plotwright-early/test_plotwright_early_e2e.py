@@ -177,8 +177,7 @@ class PlotwrightEarlyTest(unittest.TestCase):
             self.press(ed, (13, 13))  # grid square (0, 0): now cell (k, 0), k > 0
 
             self.end_with_escape(ed)
-            for rel in MAP_FILES:
-                self.assertFalse(game.exists(rel + ".tmp"))
+            self.assertEqual(game.save_temporaries("data/map"), [])
 
             changed = {}
             objects = set()
@@ -267,8 +266,7 @@ class PlotwrightEarlyTest(unittest.TestCase):
                 ed.answer_message()
                 self.assertEqual(1, ed.wait_exit())
                 self.assertEqual(before, [game.read_bytes(rel) for rel in MAP_FILES])
-                for rel in MAP_FILES:
-                    self.assertFalse(game.exists(rel + ".tmp"))
+                self.assertEqual(game.save_temporaries("data/map"), [])
 
     def test_missing_or_wrong_datafile_ends_without_touching_the_map_files(self):
         # A datafile that lacks what the editor uses at a position, or holds another

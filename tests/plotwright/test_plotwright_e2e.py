@@ -25,6 +25,8 @@ MAP_PROBE = os.path.join(BUILD, "tests", "plotwright", "map_probe")
 SHOTS = os.path.join(BUILD, "plotwright-e2e")
 
 MAP_FILES = ("data/map/map1.map", "data/map/map1.obj")
+# A user's own files beside the map files, which no save may take for its leftovers.
+USER_FILES = {"data/map/map1.map.backup.tmp": "a backup", "data/map/map1.obj.AbC123.tmp": "a copy"}
 
 # World cells (the view corner starts at 0, 0 in both programs) that kor's
 # 23 x 24 view shows too, away from its avatar at (12, 12).
@@ -94,6 +96,8 @@ class PlotwrightTest(unittest.TestCase):
         fringe_brush = other_than([9, 4, 13], {before[FRINGE_CELL][1]})
 
         with Xvfb() as x, GameDir() as game:
+            for rel, content in USER_FILES.items():
+                game.write(rel, content)
             ed = self.start_editor(x, game)
             first = self.settle(ed)
             background = first.pixel(*PARK)
@@ -121,6 +125,8 @@ class PlotwrightTest(unittest.TestCase):
             ed.key("Escape")
             self.assertEqual(ed.wait_exit(), 0)
             self.assertIn("*** Fim do display init", ed.read_log())
+            self.assertEqual({rel: game.read(rel) for rel in USER_FILES}, USER_FILES)
+            self.assertEqual(game.save_temporaries("data/map"), [])
 
             changed = set(probe("diff", SAMPLE, game))
             want = {"cell %d %d %d %d" % (c[0], c[1], tile_brush, before[c][1]) for c in GROUND_CELLS}
@@ -157,7 +163,7 @@ class PlotwrightTest(unittest.TestCase):
             self.assertEqual(probe("diff", SAMPLE, game), [])
             new = [os.stat(game.file(f)).st_ino for f in MAP_FILES]
             self.assertNotEqual(old, new, "both files written anew")
-            self.assertFalse([n for n in os.listdir(game.file("data/map")) if n.endswith(".tmp")])
+            self.assertEqual(game.save_temporaries("data/map"), [])
 
     def test_failed_start_leaves_the_map_files_alone(self):
         cases = [

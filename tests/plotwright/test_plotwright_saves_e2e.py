@@ -5,7 +5,6 @@ moment leave a map that loads and is one editor's or the other's.
 Screenshots are kept in $KOR_BUILD_DIR/plotwright-e2e/ for a look by eye.
 """
 
-import os
 import threading
 import unittest
 
@@ -15,10 +14,6 @@ from test_plotwright_e2e import MAP_FILES, PLOTWRIGHT, SAMPLE, cells_of, palette
 
 UNSAVED = "Could not save the map!!\nError writing '%s'\n"
 CELL = (3, 4)
-
-
-def temporary_files(game):
-    return [n for n in os.listdir(game.file("data/map")) if n.endswith(".tmp")]
 
 
 class PlotwrightSaveTest(unittest.TestCase):
@@ -55,7 +50,7 @@ class PlotwrightSaveTest(unittest.TestCase):
                 ed.key("Escape")
                 self.assert_each_file_told(ed)
                 self.assertEqual([game.read_bytes(f) for f in MAP_FILES], old)
-                self.assertEqual(temporary_files(game), [])
+                self.assertEqual(game.save_temporaries("data/map"), [])
 
     def test_two_editors_saving_at_once(self):
         ground, fringe = cells_of(SAMPLE, [CELL])[CELL]
@@ -76,7 +71,7 @@ class PlotwrightSaveTest(unittest.TestCase):
                         t.join()
                     self.assertEqual([ed.wait_exit(timeout=20) for ed in eds], [0, 0])
                     self.assertIn(probe("diff", SAMPLE, game), wanted)  # probe fails on a map that does not load
-                    self.assertEqual(temporary_files(game), [])
+                    self.assertEqual(game.save_temporaries("data/map"), [])
 
 
 if __name__ == "__main__":

@@ -49,3 +49,8 @@ int pcx_sound(const char *filename) {
     close(fd);
     return whole && header_sound(header, size) ? 0 : -1;
 }
+
+BITMAP *load_checked_pcx(const char *filename) {
+    PALETTE scratch;
+    return pcx_sound(filename) == 0 ? load_bitmap(filename, scratch) : NULL;
+}

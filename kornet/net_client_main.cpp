@@ -62,25 +62,20 @@ int init_net_client() {
     return 0;
 }
 
-// A picture or song that its check refuses is never loaded: it counts as missing.
-static BITMAP *load_checked_picture(const char *filename) {
-    PALETTE scratch;
-    return pcx_sound(filename) == 0 ? load_bitmap(filename, scratch) : NULL;
-}
-
+// A song that its check refuses is never loaded: it counts as missing.
 static MIDI *load_checked_song(const char *filename) {
     return midi_file_sound(filename) == 0 ? load_midi(filename) : NULL;
 }
 
 // The game-screen frame may be missing (the frame's place is cleared then), but
-// one that is there must pass the check: joining loads it.
+// one that is there must pass the check.
 static bool frame_picture_usable() {
     const char *filename = "data/images/gui.pcx";
     return access(filename, F_OK) != 0 || pcx_sound(filename) == 0;
 }
 
 int load_menu() {
-    menu_bmp = load_checked_picture("data/images/menu.pcx");
+    menu_bmp = load_checked_pcx("data/images/menu.pcx");
     if (!menu_bmp) {
         puts("Error loading menu background!");
         return -1;

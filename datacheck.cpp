@@ -1,7 +1,8 @@
 // The datafile check: walks a datafile's unpacked content the way the library's
 // loader reads it (big-endian numbers, but for the little-endian pixels and runs
 // of deeper RLE sprites) and refuses anything the loader would read past an
-// object's data, take wrong sizes from or write past what it allocates. Every
+// object's data, take wrong sizes from or write past what it allocates, and any
+// MIDI song the library's player would read past (midicheck.h). Every
 // object's data is read in a chunk of its own, unpacked on its own when it is
 // compressed on its own, so each object's content is checked against its chunk
 // alone. What the loader does not interpret is only sized.
@@ -10,9 +11,11 @@
 #include <stdint.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "kor.h"
+#include "midicheck.h"
 #include "packstream.h"
 
 namespace {
@@ -200,7 +203,10 @@ int glyph_pixel_bytes(int flag) {
 }
 
 // A character range: its flag, the first and last character, and a glyph for
-// each; the range holds at least one character. The library mishandles a font
+// each. A range whose last character comes just before its first holds none:
+// the library's tool writes one for a picture it finds no glyphs in, with any
+// flag, and the library loads it as a range of the flag's kind (mono for 1 and
+// 255, colour otherwise) without reading a glyph. The library mishandles a font
 // that mixes mono and colour ranges, so every range must be of the kind of the
 // first (`mono`: -1 before the first range).
 bool font_range_sound(Span &d, int &mono) {
@@ -209,11 +215,14 @@ bool font_range_sound(Span &d, int &mono) {
     if (!get_u8(d, flag) || !get_s32(d, first) || !get_s32(d, last))
         return false;
     int pixel_bytes = glyph_pixel_bytes(flag);
+    bool range_mono = flag == 1 || flag == 255;
     if (mono < 0)
-        mono = pixel_bytes == 0;
-    if (pixel_bytes < 0 || mono != (pixel_bytes == 0) || first < 0 || last < first || last == INT32_MAX)
+        mono = range_mono;
+    if (mono != range_mono || first < 0 || (int64_t)last < (int64_t)first - 1 || last == INT32_MAX)
         return false;
     int64_t count = (int64_t)last - first + 1;
+    if (count > 0 && pixel_bytes < 0)
+        return false;
     if ((uint64_t)count > d.left / 4)  // a glyph is at least its two sizes
         return false;
     for (int64_t i = 0; i < count; i++)
@@ -265,13 +274,33 @@ bool sample_sound(Span &d) {
     return take(d, (uint64_t)length * channels * (depth / 8));
 }
 
-// MIDI songs: beat divisions, then 32 tracks, each a length and its bytes.
+// Reads n bytes into `out`, in steps, so that a length the content does not
+// hold is never allocated.
+bool take_bytes(Span &s, uint64_t n, std::vector<unsigned char> &out) {
+    const uint64_t STEP = 1 << 16;
+    out.clear();
+    while (out.size() < n) {
+        size_t have = out.size(), more = (size_t)std::min(STEP, n - have);
+        out.resize(have + more);
+        if (!take(s, more, out.data() + have))
+            return false;
+    }
+    return true;
+}
+
+// MIDI songs: beat divisions (not 0: the player divides by them), then 32
+// tracks, each a length and its bytes; the loader keeps no track of length 0,
+// and the player plays every other one.
 bool midi_sound(Span &d) {
-    if (!take(d, 2))
+    int divisions;
+    if (!get_u16(d, divisions) || divisions == 0)
         return false;
+    std::vector<unsigned char> track;
     for (int t = 0; t < MIDI_TRACKS; t++) {
         int32_t length;
-        if (!get_s32(d, length) || length < 0 || !take(d, length))
+        if (!get_s32(d, length) || length < 0)
+            return false;
+        if (length > 0 && (!take_bytes(d, length, track) || !midi_track_sound(track.data(), track.size())))
             return false;
     }
     return true;

@@ -3,6 +3,7 @@
 
 #include "chat.h"
 #include "network.h"
+#include "pcxcheck.h"
 
 #include <algorithm>
 #include <stdio.h>
@@ -40,8 +41,7 @@ const char *config_text(const char *section, const char *key, const char *def) {
 }
 
 void join_game() {
-    PALETTE scratch;
-    gui_bmp = load_bitmap("data/images/gui.pcx", scratch);
+    gui_bmp = load_checked_pcx("data/images/gui.pcx");
     net_init();
     unsigned short port = cut_port(get_config_int("net", "serverport", 5980));
     chat_init();

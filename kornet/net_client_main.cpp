@@ -1,6 +1,8 @@
 // kornet: start-up and loading, then the tick loop (tick_loop.cpp).
 #include "kor.h"
 #include "datacheck.h"
+#include "midicheck.h"
+#include "pcxcheck.h"
 
 #include "join.h"
 #include "quit.h"
@@ -8,6 +10,7 @@
 
 #include <stdint.h>
 #include <stdio.h>
+#include <unistd.h>
 
 BITMAP *menu_bmp = NULL;
 MIDI *menu_music = NULL;
@@ -59,16 +62,31 @@ int init_net_client() {
     return 0;
 }
 
+// A song that its check refuses is never loaded: it counts as missing.
+static MIDI *load_checked_song(const char *filename) {
+    return midi_file_sound(filename) == 0 ? load_midi(filename) : NULL;
+}
+
+// The game-screen frame may be missing (the frame's place is cleared then), but
+// one that is there must pass the check.
+static bool frame_picture_usable() {
+    const char *filename = "data/images/gui.pcx";
+    return access(filename, F_OK) != 0 || pcx_sound(filename) == 0;
+}
+
 int load_menu() {
-    PALETTE scratch;
-    menu_bmp = load_bitmap("data/images/menu.pcx", scratch);
+    menu_bmp = load_checked_pcx("data/images/menu.pcx");
     if (!menu_bmp) {
         puts("Error loading menu background!");
         return -1;
     }
-    menu_music = load_midi("data/midi/menu.mid");
+    menu_music = load_checked_song("data/midi/menu.mid");
     if (!menu_music) {
         puts("Error loading menu music!");
+        return -1;
+    }
+    if (!frame_picture_usable()) {
+        puts("Error loading game frame!");
         return -1;
     }
     play_midi(menu_music, -1);

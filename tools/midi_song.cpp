@@ -60,7 +60,7 @@ Bytes midi_track(const Voice &voice, int tempo) {
     return b;
 }
 
-int write_midi_file(const char *filename, const MidiSong &song) {
+Bytes midi_file_bytes(const MidiSong &song) {
     Bytes b = {'M', 'T', 'h', 'd'};
     put_be32(b, 6);
     put_be16(b, 1);
@@ -71,5 +71,9 @@ int write_midi_file(const char *filename, const MidiSong &song) {
         put_be32(b, (int32_t)track.size());
         put_bytes(b, track);
     }
-    return write_whole_file(filename, F_WRITE, b);
+    return b;
+}
+
+int write_midi_file(const char *filename, const MidiSong &song) {
+    return write_whole_file(filename, F_WRITE, midi_file_bytes(song));
 }

@@ -25,6 +25,9 @@ struct Voice {
 // 0 for none) puts a tempo event at its start. Ends with the end-of-track event.
 Bytes midi_track(const Voice &voice, int tempo);
 
+// The song as a Standard MIDI File (format 1): the MThd header, then each track as an MTrk chunk.
+Bytes midi_file_bytes(const MidiSong &song);
+
 // Writes the song as a Standard MIDI File (format 1). Returns 0 on success, -1 on failure.
 int write_midi_file(const char *filename, const MidiSong &song);
 

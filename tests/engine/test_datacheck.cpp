@@ -7,6 +7,8 @@
 
 #include "datacheck.h"
 #include "datafile_fixture.h"
+#include "midi_fixture.h"
+#include "midi_song.h"
 #include "test_support.h"
 
 namespace {
@@ -269,6 +271,9 @@ TEST_F(DatafileCheck, DatafilesOfTheLibrarysToolPassAndLoad) {
     save_sprite("sprite24.bmp", 24);
     set_color_conversion(COLORCONV_TOTAL);
     save_song("song.mid");
+    Bytes events = midi_file_bytes({96, {every_event_track(), every_event_track()}});
+    write_plain("events.mid", std::string(events.begin(), events.end()));
+    write_plain("title.mid", read_plain(sample("game", "data/midi/menu.mid").c_str()));
     struct {
         const char *what;
         const char *options;  // what is added, and how
@@ -286,6 +291,8 @@ TEST_F(DatafileCheck, DatafilesOfTheLibrarysToolPassAndLoad) {
         {"a 32-bit RLE sprite", "-bpp 32 -t RLE sprite24.bmp", DAT_RLE_SPRITE, -1},
         {"a palette", "-t PAL sprite8.bmp", DAT_PALETTE, -1},
         {"a MIDI song", "-t MIDI song.mid", DAT_MIDI, -1},
+        {"a MIDI song of every kind of event", "-t MIDI events.mid", DAT_MIDI, -1},
+        {"the sample title song", "-t MIDI title.mid", DAT_MIDI, -1},
         {"a nested datafile", "-t FILE inner.dat", DAT_FILE, -1},
     };
     for (const char *compression : {"-c0", "-c1", "-c2"}) {
@@ -435,7 +442,7 @@ TEST_F(DatafileCheck, DamagedStructureIsRefusedSoundEdgesPass) {
         {"RLE runs beyond the chunk", one(DAT_RLE_SPRITE, without_last_byte(rle_bytes(8, 2, 1, {2, 1, 1, 0}))), -1},
         // fonts
         {"a font range count beyond the chunk", one(DAT_FONT, font_bytes({range_head(32, 0x7ffffff0)})), -1},
-        {"a font range ending before it starts", one(DAT_FONT, font_bytes({range_head(40, 39)})), -1},
+        {"a font range ending two before it starts", one(DAT_FONT, font_bytes({range_head(40, 38)})), -1},
         {"a font range ending at the last character number",
          one(DAT_FONT, font_bytes({range_head(0x7fffffff, 0x7fffffff)})), -1},
         {"a font range of a negative character", one(DAT_FONT, font_bytes({font_range(1, -1, 0, 8, 8)})), -1},
@@ -460,6 +467,7 @@ TEST_F(DatafileCheck, DamagedStructureIsRefusedSoundEdgesPass) {
         {"a sample of 12 bits", one(DAT_SAMPLE, sample_bytes(12, 4, 8)), -1},
         {"a MIDI track beyond the chunk", one(DAT_MIDI, without_last_byte(one_note_song())), -1},
         {"a negative MIDI track length", one(DAT_MIDI, [] { Bytes b = one_note_song(); b[2] = 0x80; return b; }()), -1},
+        {"a MIDI song of no beat divisions", one(DAT_MIDI, [] { Bytes b = one_note_song(); b[1] = 0; return b; }()), -1},
         {"a palette of 255 entries", one(DAT_PALETTE, Bytes(1020, 0)), -1},
         // sound edges
         {"no objects", datafile_bytes({}), 0},
@@ -475,6 +483,73 @@ TEST_F(DatafileCheck, DamagedStructureIsRefusedSoundEdgesPass) {
         if (c.expected == 0) {
             EXPECT_TRUE(loads("check.dat")) << c.what;
         }
+    }
+}
+
+TEST_F(DatafileCheck, SongsAreCheckedAsThePlayerPlaysThem) {
+    // A damaged track is refused wherever it lies among the song's tracks; tracks
+    // of length 0 are tracks the song does not use.
+    const Bytes good = {0x00, 0x90, 0x3C, 0x64, 0x60, 0x80, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00};
+    for (const TrackCase &t : damaged_tracks()) {
+        EXPECT_EQ(-1, check_unpacked(one(DAT_MIDI, dat_midi_data({96, {good, t.track}})))) << t.what;
+        EXPECT_EQ(-1, check_unpacked(datafile_raw(1, packed_object_bytes(DAT_MIDI, dat_midi_data({96, {t.track}})))))
+            << t.what << ", compressed on its own";
+    }
+    std::vector<TrackCase> sound = sound_tracks();
+    sound.push_back({"no bytes, between used tracks", {}});
+    for (const TrackCase &t : sound) {
+        EXPECT_EQ(0, check_unpacked(one(DAT_MIDI, dat_midi_data({96, {good, t.track, good}})))) << t.what;
+        EXPECT_TRUE(loads("check.dat")) << t.what;
+    }
+}
+
+// Draws `text` in the font on a cleared memory bitmap; the pixels it set.
+int pixels_drawn(FONT *f, const char *text) {
+    BITMAP *b = create_bitmap_ex(8, 200, 40);
+    clear_to_color(b, 0);
+    textout_ex(b, f, text, 0, 0, 15, -1);
+    int drawn = 0;
+    for (int y = 0; y < b->h; y++)
+        for (int x = 0; x < b->w; x++)
+            drawn += getpixel(b, x, y) != 0;
+    destroy_bitmap(b);
+    return drawn;
+}
+
+TEST_F(DatafileCheck, FontRangesOfNoGlyphsPassLoadAndDrawOnlyTheirGlyphs) {
+    // The library's tool, given a picture it finds no glyphs in without a type,
+    // writes a font of one range of no glyphs (32..31).
+    struct {
+        const char *what;
+        Bytes font;  // empty: the tool's, made here
+        bool draws;  // "AB" has glyphs
+    } rows[] = {
+        {"a mono range of no glyphs", font_bytes({font_range(1, 32, 31, 8, 8)}), false},
+        {"an 8-bit colour range of no glyphs", font_bytes({font_range(8, 32, 31, 5, 7)}), false},
+        {"a range of no glyphs of a flag no glyphs could be read in", font_bytes({font_range(0xD0, 32, 31, 1, 1)}), false},
+        {"a range of no glyphs before one of A and B",
+         font_bytes({font_range(1, 32, 31, 8, 8), font_range(1, 'A', 'B', 8, 8)}), true},
+        {"a picture the tool added without a type", {}, false},
+    };
+    bool tool = system("command -v dat >/dev/null 2>&1") == 0;
+    for (auto &r : rows) {
+        if (r.font.empty()) {
+            if (!tool)
+                continue;  // the library's datafile tool dat is not installed
+            save_sprite("picture.bmp", 8);
+            unlink("check.dat");
+            ASSERT_TRUE(run_dat("-a check.dat picture.bmp"));
+            ASSERT_EQ(0, datafile_sound("check.dat")) << r.what;
+        } else {
+            ASSERT_EQ(0, check_unpacked(one(DAT_FONT, r.font))) << r.what;
+        }
+        DATAFILE *dat = load_datafile("check.dat");
+        ASSERT_NE(nullptr, dat) << r.what;
+        ASSERT_EQ(DAT_FONT, dat[0].type) << r.what;
+        FONT *f = (FONT *)dat[0].dat;
+        EXPECT_EQ(0, pixels_drawn(f, "Hello, ^~")) << r.what;
+        EXPECT_EQ(r.draws, pixels_drawn(f, "xAyBz") > 0) << r.what;
+        unload_datafile(dat);
     }
 }
 

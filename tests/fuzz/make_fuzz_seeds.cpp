@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../engine/datafile_fixture.h"
+#include "../engine/midi_fixture.h"
 
 static std::vector<unsigned char> read_raw(const std::string &path) {
     std::vector<unsigned char> out;
@@ -85,7 +86,8 @@ static void early_seeds(const std::string &early, const std::string &dir) {
 // The sample datafiles at 8 bits a pixel (byte 0) and the fonts also at 32 (byte
 // 1); the images are left out for their size. A datafile of every object kind
 // (colour fonts and RLE sprites of every depth among them) at both, stored as
-// it stands and with every object compressed on its own, also nested.
+// it stands and with every object compressed on its own, also nested; songs of
+// every kind of MIDI event.
 static void datafile_seeds(const std::string &game, const std::string &dir) {
     packed_seeds(dir, "fonts", 0, game + "/data/fonts.dat");
     packed_seeds(dir, "fonts-32", 1, game + "/data/fonts.dat");
@@ -109,6 +111,16 @@ static void datafile_seeds(const std::string &game, const std::string &dir) {
     write_seed(dir, "every-kind-packed", 0, all_packed);
     write_seed(dir, "few-packed", 0, few_packed);
     write_seed(dir, "few-packed-32", 1, few_packed);
+    // Songs of every kind of event, stored as they stand and compressed on their own.
+    std::vector<DatObject> songs = {
+        {DAT_MIDI, "EVENTS", dat_midi_data({96, {every_event_track(), {}, every_event_track()}})},
+        {DAT_MIDI, "SONG", one_note_song()},
+    };
+    Bytes songs_plain = {'s', 'l', 'h', '.'}, songs_packed = songs_plain;
+    put_bytes(songs_plain, datafile_bytes(songs));
+    put_bytes(songs_packed, packed_datafile_bytes(songs));
+    write_seed(dir, "songs", 0, songs_plain);
+    write_seed(dir, "songs-packed", 0, songs_packed);
 }
 
 // The packer's tables: the tile layout (0) and the object layout (1).

@@ -1,6 +1,7 @@
 """kornet end to end: start-up, login, the chat screen and the test game server's tricks."""
 
 import os
+import struct
 import subprocess
 import time
 import unittest
@@ -13,6 +14,11 @@ LOGIN_TRACE = "[NET] sent:  (%d bytes)\n"
 GIVE_UP_WITHIN = 0.5  # seconds from the key or the close button to the end of the program
 CLOSED = "The Kor server closed the connection"
 INPUT_TEXT = (35, 35, 70)
+
+
+def song(track):
+    """A MIDI file of one track."""
+    return (b"MThd" + struct.pack(">IHHH", 6, 0, 1, 96) + b"MTrk" + struct.pack(">I", len(track)) + track)
 
 
 class KornetTest(unittest.TestCase):
@@ -248,10 +254,13 @@ class KornetTest(unittest.TestCase):
                           {"event": "closed", "leftover_hex": ""}], server.records())
         self.assertNotIn(login, client.stdout() + client.stderr())
 
-    def test_missing_data_ends_with_message_and_code_1(self):
+    def test_missing_or_damaged_data_ends_with_message_and_code_1(self):
         # An uncompressed datafile holding no objects: it loads, but has no font 3.
         no_objects = b"slh.ALL." + bytes(4)
         cut_short = self.game.read_bytes("data/fonts.dat")[:100]
+        huge_picture = bytearray(self.game.read_bytes("data/images/menu.pcx"))
+        huge_picture[8:12] = b"\xff" * 4  # 65536 x 65536
+        huge_picture = bytes(huge_picture)
         cases = [
             ("data/fonts.dat", None, "Could not load font datafile!"),
             ("data/fonts.dat", no_objects, "Could not load font datafile!"),
@@ -259,9 +268,16 @@ class KornetTest(unittest.TestCase):
             ("data/fonts.dat", "data/tiles.dat", "Could not load font datafile!"),  # object 3 a bitmap
             ("data/images/menu.pcx", None, "Error loading menu background!"),
             ("data/midi/menu.mid", None, "Error loading menu music!"),
+            # Damaged: never loaded, so never played or decoded.
+            ("data/midi/menu.mid", song(bytes.fromhex("00FF018FFFFF7F616263")), "Error loading menu music!"),
+            ("data/midi/menu.mid", song(bytes.fromhex("0099FA6400FF2F00")), "Error loading menu music!"),
+            ("data/images/menu.pcx", huge_picture, "Error loading menu background!"),
+            ("data/images/gui.pcx", huge_picture, "Error loading game frame!"),
+            ("data/images/gui.pcx", huge_picture[:128], "Error loading game frame!"),
         ]
         for rel, content, line in cases:
-            with self.subTest(file=rel, replaced_by=content), GameDir() as game:
+            shown = "%d bytes" % len(content) if isinstance(content, bytes) else content
+            with self.subTest(file=rel, replaced_by=shown), GameDir() as game:
                 port = free_port()
                 game.write("kor.ini", "[net]\nserverport = %d\n" % port)
                 if content is None:

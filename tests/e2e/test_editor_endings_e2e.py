@@ -1,10 +1,15 @@
-"""Both map editors ended other than by ESC, under Xvfb: SIGTERM, SIGHUP, SIGINT, and the X
-server killed under them (idle, and while a cell is being painted with the button held). Each
-way leaves the painted map saved through the safe save, readable by the editor's reader (and
-plotwright's by kor). A signal ends an editor as ESC does: status 0, the same log. A lost display
-ends it with status 1 and says so on stderr (plotwright also in its log). A signal during the
-start ends the editor there without saving anything, and one that arrives while a message box
-is shown leaves the box waiting for its answer.
+"""Both map editors ended under Xvfb other than by a plain ESC: SIGTERM, SIGHUP, SIGINT,
+SIGQUIT, and the X server killed under them (idle, and while a cell is being painted with the
+button held). Each way leaves the painted map saved through the safe save, readable by the
+editor's reader (and plotwright's by kor). A signal ends an editor as ESC does: status 0, the
+same log. A lost display ends it with status 1 and says so on stderr (plotwright also in its
+log). A signal during the start ends the editor there without saving anything, and one that
+arrives while a message box is shown leaves the box waiting for its answer.
+
+ESC pressed and released while the editor is stopped (as a loaded machine stalls it) still ends
+it, with the map saved. A second editor of either kind on a game folder that an editor has open
+is refused with a box naming the folder and touches no map file; the first one's painting is
+saved at its ESC. An editor killed with SIGKILL leaves no lock behind.
 
 Usage: test_editor_endings_e2e.py [PlotwrightEndingsTest | EarlyEndingsTest]
 Screenshots are kept in $KOR_BUILD_DIR/editor-endings-e2e/ for a look by eye.
@@ -31,6 +36,13 @@ MAP_FILES = ("data/map/map1.map", "data/map/map1.obj")
 START_LOG = "   data/images.dat: OK\n   data/fonts.dat: OK\n   data/tiles.dat: OK\n*** Fim do display init\n"
 LOST = ["Lost the X display: saving the map files", "Map files saved"]
 UNSAVED_BOX = "Could not save the map!!\nError writing '%s'\n"
+IN_USE_BOX = "Game folder in use!!\nAnother map editor has '%s' open\n"
+
+# the editor started second on a folder: name, program, exit status of its refused start
+SECOND_EDITORS = [
+    ("plotwright", later.PLOTWRIGHT, 0),
+    ("plotwright-early", early.EDITOR, 1),
+]
 
 # way, the signal sent (None: the X server is killed), left button still held on the cell,
 # exit status, lines told on stderr
@@ -38,6 +50,7 @@ WAYS = [
     ("SIGTERM", signal.SIGTERM, False, 0, []),
     ("SIGHUP", signal.SIGHUP, False, 0, []),
     ("SIGINT", signal.SIGINT, False, 0, []),
+    ("SIGQUIT", signal.SIGQUIT, False, 0, []),
     ("X server killed", None, False, 1, LOST),
     ("X server killed while painting", None, True, 1, LOST),
 ]
@@ -134,6 +147,49 @@ class EndingsTest:
                 self.assertEqual(temporary_files(game), [])
                 if sig is None and not hold:
                     self.check_elsewhere(game, shot)
+
+    def test_escape_while_the_editor_is_stopped(self):
+        """ESC pressed and released while the editor cannot look: stopped just as its window
+        appears (the map is still loading) or while it edits."""
+        for when in ("as its window appears", "after painting"):
+            with self.subTest(when), Xvfb() as x, GameDir(self.SAMPLE) as game:
+                before = stamps(game)
+                ed = self.start(x, game)
+                if when == "after painting":
+                    self.paint(ed, False)
+                os.kill(ed.pid, signal.SIGSTOP)
+                try:
+                    ed.key("Escape")
+                finally:
+                    os.kill(ed.pid, signal.SIGCONT)
+                self.assertEqual(ed.wait_exit(timeout=30), 0)
+                self.assertNotEqual(stamps(game), before, "both map files written anew")
+                if when == "after painting":
+                    self.assertEqual(self.ground(game), self.BRUSH)
+
+    def test_second_editor_on_the_folder_is_refused(self):
+        for name, program, status in SECOND_EDITORS:
+            with self.subTest(second=name), Xvfb() as x, GameDir(self.SAMPLE) as game:
+                first = self.start(x, game)
+                self.paint(first, False)
+                before = stamps(game)
+                second = x.start(program, cwd=game)
+                self.assertEqual(second.wait_message(), IN_USE_BOX % os.path.realpath(game.path))
+                second.answer_message()
+                self.assertEqual(second.wait_exit(timeout=20), status)
+                self.assertEqual(stamps(game), before, "neither map file touched by the second")
+                first.key("Escape")
+                self.assertEqual(first.wait_exit(timeout=30), 0)
+                self.assertEqual(self.ground(game), self.BRUSH)
+
+    def test_killed_editor_leaves_no_lock(self):
+        with GameDir(self.SAMPLE) as game:
+            with Xvfb() as x:
+                self.start(x, game).kill()
+            with Xvfb() as x:
+                ed = self.start(x, game)
+                ed.key("Escape")
+                self.assertEqual(ed.wait_exit(timeout=30), 0)
 
     def test_signal_during_the_start_saves_nothing(self):
         if not SIGNAL_AT_START:

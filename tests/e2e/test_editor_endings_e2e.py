@@ -174,7 +174,7 @@ class EndingsTest:
                 self.paint(first, False)
                 before = stamps(game)
                 second = x.start(program, cwd=game)
-                self.assertEqual(second.wait_message(), IN_USE_BOX % os.path.realpath(game.path))
+                self.assertEqual(second.wait_message(timeout=30), IN_USE_BOX % os.path.realpath(game.path))
                 second.answer_message()
                 self.assertEqual(second.wait_exit(timeout=20), status)
                 self.assertEqual(stamps(game), before, "neither map file touched by the second")

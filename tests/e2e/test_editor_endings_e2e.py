@@ -11,7 +11,8 @@ it, with the map saved. A second editor of either kind on a game folder that an 
 is refused with a box naming the folder and touches no map file; the first one's painting is
 saved at its ESC. An editor killed with SIGKILL leaves no lock behind.
 
-Usage: test_editor_endings_e2e.py [PlotwrightEndingsTest | EarlyEndingsTest]
+Usage: test_editor_endings_e2e.py [PlotwrightEndingsTest | EarlyEndingsTest | PlotwrightFolderLockTest |
+                                   EarlyFolderLockTest]
 Screenshots are kept in $KOR_BUILD_DIR/editor-endings-e2e/ for a look by eye.
 """
 
@@ -69,8 +70,9 @@ def stamps(game):
     return [(os.stat(game.file(f)).st_ino, os.stat(game.file(f)).st_mtime_ns) for f in MAP_FILES]
 
 
-class EndingsTest:
-    """The cases; a subclass names the editor and how it paints and reads a cell."""
+class EditorDriver:
+    """Starts an editor and paints a cell; a subclass names the editor and how it paints and
+    reads a cell."""
 
     PROGRAM = TITLE = SAMPLE = None
     BRUSH = 0
@@ -129,6 +131,10 @@ class EndingsTest:
         name = os.path.basename(self.PROGRAM)
         self.assertEqual(ed.stderr().splitlines(), ["%s: %s" % (name, line) for line in lines])
 
+
+class EndingsTest(EditorDriver):
+    """The ways an editor ends."""
+
     def test_each_way_of_ending_keeps_the_painted_map(self):
         self.assertNotEqual(self.ground(self.SAMPLE), self.BRUSH)
         for way, sig, hold, status, told in WAYS:
@@ -167,30 +173,6 @@ class EndingsTest:
                 if when == "after painting":
                     self.assertEqual(self.ground(game), self.BRUSH)
 
-    def test_second_editor_on_the_folder_is_refused(self):
-        for name, program, status in SECOND_EDITORS:
-            with self.subTest(second=name), Xvfb() as x, GameDir(self.SAMPLE) as game:
-                first = self.start(x, game)
-                self.paint(first, False)
-                before = stamps(game)
-                second = x.start(program, cwd=game)
-                self.assertEqual(second.wait_message(timeout=30), IN_USE_BOX % os.path.realpath(game.path))
-                second.answer_message()
-                self.assertEqual(second.wait_exit(timeout=20), status)
-                self.assertEqual(stamps(game), before, "neither map file touched by the second")
-                first.key("Escape")
-                self.assertEqual(first.wait_exit(timeout=30), 0)
-                self.assertEqual(self.ground(game), self.BRUSH)
-
-    def test_killed_editor_leaves_no_lock(self):
-        with GameDir(self.SAMPLE) as game:
-            with Xvfb() as x:
-                self.start(x, game).kill()
-            with Xvfb() as x:
-                ed = self.start(x, game)
-                ed.key("Escape")
-                self.assertEqual(ed.wait_exit(timeout=30), 0)
-
     def test_signal_during_the_start_saves_nothing(self):
         if not SIGNAL_AT_START:
             self.skipTest("KOR_SIGNAL_AT_START is not set")
@@ -220,7 +202,37 @@ class EndingsTest:
             self.assert_told(ed, ["Could not save '%s'" % f for f in MAP_FILES])
 
 
-class PlotwrightEndingsTest(EndingsTest, unittest.TestCase):
+class FolderLockTest(EditorDriver):
+    """One editor at a time on a game folder."""
+
+    def test_second_editor_on_the_folder_is_refused(self):
+        for name, program, status in SECOND_EDITORS:
+            with self.subTest(second=name), Xvfb() as x, GameDir(self.SAMPLE) as game:
+                first = self.start(x, game)
+                self.paint(first, False)
+                before = stamps(game)
+                second = x.start(program, cwd=game)
+                self.assertEqual(second.wait_message(timeout=30), IN_USE_BOX % os.path.realpath(game.path))
+                second.answer_message()
+                self.assertEqual(second.wait_exit(timeout=20), status)
+                self.assertEqual(stamps(game), before, "neither map file touched by the second")
+                first.key("Escape")
+                self.assertEqual(first.wait_exit(timeout=30), 0)
+                self.assertEqual(self.ground(game), self.BRUSH)
+
+    def test_killed_editor_leaves_no_lock(self):
+        with GameDir(self.SAMPLE) as game:
+            with Xvfb() as x:
+                self.start(x, game).kill()
+            with Xvfb() as x:
+                ed = self.start(x, game)
+                ed.key("Escape")
+                self.assertEqual(ed.wait_exit(timeout=30), 0)
+
+
+class Plotwright:
+    """plotwright: its brush, cell and readers."""
+
     PROGRAM = later.PLOTWRIGHT
     TITLE = "Kor Map Editor"
     SAMPLE = later.SAMPLE
@@ -251,7 +263,9 @@ class PlotwrightEndingsTest(EndingsTest, unittest.TestCase):
             later.PlotwrightTest.assert_kor_shows(self, x, game, shot, [self.CELL])
 
 
-class EarlyEndingsTest(EndingsTest, unittest.TestCase):
+class Early:
+    """plotwright-early: its brush, cell and readers."""
+
     PROGRAM = early.EDITOR
     TITLE = "Korvath"
     SAMPLE = early.EARLY_SAMPLE
@@ -286,6 +300,22 @@ class EarlyEndingsTest(EndingsTest, unittest.TestCase):
             self.assertEqual(self.view_crop(again), self.view_crop(shot))
             ed.key("Escape")
             self.assertEqual(ed.wait_exit(), 0)
+
+
+class PlotwrightEndingsTest(Plotwright, EndingsTest, unittest.TestCase):
+    pass
+
+
+class EarlyEndingsTest(Early, EndingsTest, unittest.TestCase):
+    pass
+
+
+class PlotwrightFolderLockTest(Plotwright, FolderLockTest, unittest.TestCase):
+    pass
+
+
+class EarlyFolderLockTest(Early, FolderLockTest, unittest.TestCase):
+    pass
 
 
 if __name__ == "__main__":

@@ -1,5 +1,5 @@
-// How a map editor ends: the end signals, the lost X display, and the save
-// of the map files as the editing session ends.
+// How a map editor ends: ESC, the end signals, the lost X display, and the
+// save of the map files as the editing session ends.
 #include "editor_end.h"
 #include "kor.h"
 
@@ -13,9 +13,19 @@ std::mutex map_edits;
 
 namespace {
 
-const int END_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT};
+// SIGQUIT too: the library's own handler would end the editor without a save.
+const int END_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
 volatile sig_atomic_t end_signal = 0;
+
+// Set on the library's input thread by each ESC press. A release comes with
+// the bit 0x80 added to the scancode, so only a press matches.
+std::atomic<bool> escape_noted{false};
+
+void note_escape(int scancode) {
+    if (scancode == KEY_ESC)
+        escape_noted.store(true);
+}
 
 // Who saves the map files: nobody yet (STARTING: no session, nothing to save;
 // EDITING), the main thread as the session ends (SAVING, then SAVED), or the
@@ -90,6 +100,17 @@ int start_editor_library(const char *program) {
 
 bool end_requested() {
     return end_signal != 0;
+}
+
+// key[KEY_ESC] is set only while ESC is held: a press and release both handled
+// before the loop looks would go unseen without the note.
+void install_editor_keyboard() {
+    install_keyboard();
+    keyboard_lowlevel_callback = note_escape;
+}
+
+bool escape_pressed() {
+    return escape_noted.load() || key[KEY_ESC];
 }
 
 void begin_editing(void (*save)()) {

@@ -1,5 +1,6 @@
-// How a map editor ends other than by ESC: SIGTERM, SIGHUP and SIGINT end it
-// as ESC does, and when the X display is lost the map files are still saved.
+// How a map editor ends: ESC, however briefly it was pressed; SIGTERM, SIGHUP,
+// SIGINT and SIGQUIT end it as ESC does, and when the X display is lost the
+// map files are still saved.
 //
 // A signal handler only notes the signal; the editor loop polls it. The X
 // connection's IO error handler runs on whichever thread met the lost
@@ -20,8 +21,16 @@
 // status 1, and a write to it fail instead of killing the program (SIGPIPE).
 int start_editor_library(const char *program);
 
-// True once SIGTERM, SIGHUP or SIGINT has arrived.
+// True once SIGTERM, SIGHUP, SIGINT or SIGQUIT has arrived.
 bool end_requested();
+
+// install_keyboard, and from then on each ESC press is noted as it arrives:
+// one pressed and released while the editor was busy (loading the map, a slow
+// pass) still ends it.
+void install_editor_keyboard();
+
+// True once ESC was pressed since install_editor_keyboard, or while it is held.
+bool escape_pressed();
 
 // The editing session begins: from here on a lost display saves the map
 // files with `save`, which must make no X call. Before it, a lost display

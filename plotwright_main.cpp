@@ -3,6 +3,7 @@
 #include "plotwright.h"
 #include "display.h"
 #include "editor_end.h"
+#include "editor_lock.h"
 #include "kor.h"
 #include "map.h"
 
@@ -12,9 +13,9 @@
 // failed); the map files are then left alone.
 int init_all() {
     open_log("kor.log");
-    if (start_editor_library("plotwright") < 0)
+    if (start_editor_library("plotwright") < 0 || lock_game_folder() < 0)
         return -1;
-    install_keyboard();
+    install_editor_keyboard();
     install_mouse();
     install_timer();
     if (display.init() < 0)
@@ -28,7 +29,8 @@ int init_all() {
 }
 
 // One pass after the other, without a pause, until ESC, the close button or an
-// end signal (SIGTERM, SIGHUP, SIGINT).
+// end signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT). ESC ends it also when it was
+// pressed and released while the editor was busy.
 // Each pass gives up the processor once (rest(0) waits for nothing): the frame
 // holds the library's screen lock, and without it its input and window threads
 // hardly ever get the lock, so keys and clicks went unseen.
@@ -36,7 +38,7 @@ void edit_map() {
     display.setMousePointer(POINTER_PALETTE);
     CORNER_X = 0;
     CORNER_Y = 0;
-    while (!key[KEY_ESC] && !CLOSE_BUTTON_PRESSED && !end_requested()) {
+    while (!escape_pressed() && !CLOSE_BUTTON_PRESSED && !end_requested()) {
         edit_pass();
         rest(0);
     }

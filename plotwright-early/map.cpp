@@ -28,13 +28,14 @@ static void set_list(int x, int y, ObjectList *list) {
     map.objects[y][x] = list;
 }
 
-// A file that is not packed, or shorter than a whole early map (the later
-// engine's map of the same name is half the size), is refused untouched: it
-// must not be overwritten when the editor ends.
+// A file that is not packed, or not one whole early map (the later engine's
+// map of the same name is half the size; a longer one would be cut to one map
+// by the save), is refused untouched: it must not be overwritten when the
+// editor ends.
 int32_t Map::load() {
     std::vector<unsigned char> buf;
-    int r = pack_read_all(MAP_FILE, buf, MAP_BYTES);
-    if (r == -2 || (r == 0 && (long)buf.size() < MAP_BYTES))
+    int r = pack_read_all(MAP_FILE, buf, MAP_BYTES + 1);  // one byte more tells a longer file
+    if (r == -2 || (r == 0 && (long)buf.size() != MAP_BYTES))
         return refuse_damaged_file(MAP_FILE);
     if (r == -1)
         buf.assign(MAP_BYTES, 0);  // no map yet: an empty one

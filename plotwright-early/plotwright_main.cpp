@@ -3,6 +3,7 @@
 // layout when ESC ends it.
 #include "display.h"
 #include "editor_end.h"
+#include "editor_lock.h"
 #include "frame.h"
 #include "kor.h"
 #include "map.h"
@@ -15,9 +16,9 @@
 int init_all() {
     CANTO_X = 0;
     CANTO_Y = 0;
-    if (start_editor_library("plotwright-early") < 0)
+    if (start_editor_library("plotwright-early") < 0 || lock_game_folder() < 0)
         return -1;
-    install_keyboard();
+    install_editor_keyboard();
     install_mouse();
     if (display.init() < 0)
         return -1;
@@ -30,7 +31,7 @@ int init_all() {
 
 void edit_map() {
     int with_tile = 0;
-    while (!key[KEY_ESC] && !end_requested()) {
+    while (!escape_pressed() && !end_requested()) {
         scroll_origin(key, &CANTO_X, &CANTO_Y);
         if ((mouse_b & 1) && mouse_y > PALETTE_Y) {
             with_tile = 1;
@@ -50,7 +51,7 @@ static void save_map() {
 
 // Without a working display or a readable map the editor ends at once with
 // status 1 and writes neither map file. An end signal (SIGTERM, SIGHUP,
-// SIGINT) ends it as ESC does; during the start it ends it there, with status
+// SIGINT, SIGQUIT) ends it as ESC does; during the start it ends it there, with status
 // 0 and nothing saved, as nothing was edited.
 int main() {
     if (init_all() < 0) {

@@ -1,12 +1,18 @@
-"""Both map editors ended other than by ESC, under Xvfb: SIGTERM, SIGHUP, SIGINT, and the X
-server killed under them (idle, and while a cell is being painted with the button held). Each
-way leaves the painted map saved through the safe save, readable by the editor's reader (and
-plotwright's by kor). A signal ends an editor as ESC does: status 0, the same log. A lost display
-ends it with status 1 and says so on stderr (plotwright also in its log). A signal during the
-start ends the editor there without saving anything, and one that arrives while a message box
-is shown leaves the box waiting for its answer.
+"""Both map editors ended under Xvfb other than by a plain ESC: SIGTERM, SIGHUP, SIGINT,
+SIGQUIT, and the X server killed under them (idle, and while a cell is being painted with the
+button held). Each way leaves the painted map saved through the safe save, readable by the
+editor's reader (and plotwright's by kor). A signal ends an editor as ESC does: status 0, the
+same log. A lost display ends it with status 1 and says so on stderr (plotwright also in its
+log). A signal during the start ends the editor there without saving anything, and one that
+arrives while a message box is shown leaves the box waiting for its answer.
 
-Usage: test_editor_endings_e2e.py [PlotwrightEndingsTest | EarlyEndingsTest]
+ESC pressed and released while the editor is stopped (as a loaded machine stalls it) still ends
+it, with the map saved. A second editor of either kind on a game folder that an editor has open
+is refused with a box naming the folder and touches no map file; the first one's painting is
+saved at its ESC. An editor killed with SIGKILL leaves no lock behind.
+
+Usage: test_editor_endings_e2e.py [PlotwrightEndingsTest | EarlyEndingsTest | PlotwrightFolderLockTest |
+                                   EarlyFolderLockTest]
 Screenshots are kept in $KOR_BUILD_DIR/editor-endings-e2e/ for a look by eye.
 """
 
@@ -31,6 +37,13 @@ MAP_FILES = ("data/map/map1.map", "data/map/map1.obj")
 START_LOG = "   data/images.dat: OK\n   data/fonts.dat: OK\n   data/tiles.dat: OK\n*** Fim do display init\n"
 LOST = ["Lost the X display: saving the map files", "Map files saved"]
 UNSAVED_BOX = "Could not save the map!!\nError writing '%s'\n"
+IN_USE_BOX = "Game folder in use!!\nAnother map editor has '%s' open\n"
+
+# the editor started second on a folder: name, program, exit status of its refused start
+SECOND_EDITORS = [
+    ("plotwright", later.PLOTWRIGHT, 0),
+    ("plotwright-early", early.EDITOR, 1),
+]
 
 # way, the signal sent (None: the X server is killed), left button still held on the cell,
 # exit status, lines told on stderr
@@ -38,6 +51,7 @@ WAYS = [
     ("SIGTERM", signal.SIGTERM, False, 0, []),
     ("SIGHUP", signal.SIGHUP, False, 0, []),
     ("SIGINT", signal.SIGINT, False, 0, []),
+    ("SIGQUIT", signal.SIGQUIT, False, 0, []),
     ("X server killed", None, False, 1, LOST),
     ("X server killed while painting", None, True, 1, LOST),
 ]
@@ -52,8 +66,9 @@ def stamps(game):
     return [(os.stat(game.file(f)).st_ino, os.stat(game.file(f)).st_mtime_ns) for f in MAP_FILES]
 
 
-class EndingsTest:
-    """The cases; a subclass names the editor and how it paints and reads a cell."""
+class EditorDriver:
+    """Starts an editor and paints a cell; a subclass names the editor and how it paints and
+    reads a cell."""
 
     PROGRAM = TITLE = SAMPLE = None
     BRUSH = 0
@@ -112,6 +127,10 @@ class EndingsTest:
         name = os.path.basename(self.PROGRAM)
         self.assertEqual(ed.stderr().splitlines(), ["%s: %s" % (name, line) for line in lines])
 
+
+class EndingsTest(EditorDriver):
+    """The ways an editor ends."""
+
     def test_each_way_of_ending_keeps_the_painted_map(self):
         self.assertNotEqual(self.ground(self.SAMPLE), self.BRUSH)
         for way, sig, hold, status, told in WAYS:
@@ -130,6 +149,25 @@ class EndingsTest:
                 self.assertEqual(game.save_temporaries("data/map"), [])
                 if sig is None and not hold:
                     self.check_elsewhere(game, shot)
+
+    def test_escape_while_the_editor_is_stopped(self):
+        """ESC pressed and released while the editor cannot look: stopped just as its window
+        appears (the map is still loading) or while it edits."""
+        for when in ("as its window appears", "after painting"):
+            with self.subTest(when), Xvfb() as x, GameDir(self.SAMPLE) as game:
+                before = stamps(game)
+                ed = self.start(x, game)
+                if when == "after painting":
+                    self.paint(ed, False)
+                os.kill(ed.pid, signal.SIGSTOP)
+                try:
+                    ed.key("Escape")
+                finally:
+                    os.kill(ed.pid, signal.SIGCONT)
+                self.assertEqual(ed.wait_exit(timeout=30), 0)
+                self.assertNotEqual(stamps(game), before, "both map files written anew")
+                if when == "after painting":
+                    self.assertEqual(self.ground(game), self.BRUSH)
 
     def test_signal_during_the_start_saves_nothing(self):
         if not SIGNAL_AT_START:
@@ -160,7 +198,37 @@ class EndingsTest:
             self.assert_told(ed, ["Could not save '%s'" % f for f in MAP_FILES])
 
 
-class PlotwrightEndingsTest(EndingsTest, unittest.TestCase):
+class FolderLockTest(EditorDriver):
+    """One editor at a time on a game folder."""
+
+    def test_second_editor_on_the_folder_is_refused(self):
+        for name, program, status in SECOND_EDITORS:
+            with self.subTest(second=name), Xvfb() as x, GameDir(self.SAMPLE) as game:
+                first = self.start(x, game)
+                self.paint(first, False)
+                before = stamps(game)
+                second = x.start(program, cwd=game)
+                self.assertEqual(second.wait_message(timeout=30), IN_USE_BOX % os.path.realpath(game.path))
+                second.answer_message()
+                self.assertEqual(second.wait_exit(timeout=20), status)
+                self.assertEqual(stamps(game), before, "neither map file touched by the second")
+                first.key("Escape")
+                self.assertEqual(first.wait_exit(timeout=30), 0)
+                self.assertEqual(self.ground(game), self.BRUSH)
+
+    def test_killed_editor_leaves_no_lock(self):
+        with GameDir(self.SAMPLE) as game:
+            with Xvfb() as x:
+                self.start(x, game).kill()
+            with Xvfb() as x:
+                ed = self.start(x, game)
+                ed.key("Escape")
+                self.assertEqual(ed.wait_exit(timeout=30), 0)
+
+
+class Plotwright:
+    """plotwright: its brush, cell and readers."""
+
     PROGRAM = later.PLOTWRIGHT
     TITLE = "Kor Map Editor"
     SAMPLE = later.SAMPLE
@@ -191,7 +259,9 @@ class PlotwrightEndingsTest(EndingsTest, unittest.TestCase):
             later.PlotwrightTest.assert_kor_shows(self, x, game, shot, [self.CELL])
 
 
-class EarlyEndingsTest(EndingsTest, unittest.TestCase):
+class Early:
+    """plotwright-early: its brush, cell and readers."""
+
     PROGRAM = early.EDITOR
     TITLE = "Korvath"
     SAMPLE = early.EARLY_SAMPLE
@@ -226,6 +296,22 @@ class EarlyEndingsTest(EndingsTest, unittest.TestCase):
             self.assertEqual(self.view_crop(again), self.view_crop(shot))
             ed.key("Escape")
             self.assertEqual(ed.wait_exit(), 0)
+
+
+class PlotwrightEndingsTest(Plotwright, EndingsTest, unittest.TestCase):
+    pass
+
+
+class EarlyEndingsTest(Early, EndingsTest, unittest.TestCase):
+    pass
+
+
+class PlotwrightFolderLockTest(Plotwright, FolderLockTest, unittest.TestCase):
+    pass
+
+
+class EarlyFolderLockTest(Early, FolderLockTest, unittest.TestCase):
+    pass
 
 
 if __name__ == "__main__":

@@ -188,7 +188,8 @@ TEST_F(EarlyMapTest, MissingFilesGiveAnEmptyMap) {
 }
 
 // A map file that is no whole early map is refused: the map in memory and the
-// file stay as they were, and the objects file is not read.
+// file stay as they were, and the objects file is not read. A longer one too,
+// as the save would cut it to one map.
 TEST_F(EarlyMapTest, MapFileThatIsNoWholeEarlyMapIsRefused) {
     struct Case {
         const char *name;
@@ -197,6 +198,7 @@ TEST_F(EarlyMapTest, MapFileThatIsNoWholeEarlyMapIsRefused) {
     } cases[] = {
         {"later_engine_map", std::vector<unsigned char>(550u * 550u * 8u, 0), nullptr},
         {"one_record_short", std::vector<unsigned char>(EARLY_MAP_BYTES - 16, 0), nullptr},
+        {"one_byte_longer", std::vector<unsigned char>(EARLY_MAP_BYTES + 1, 0), nullptr},
         {"not_packed", {}, "not a packed file"},
         {"empty_file", {}, ""},
     };
@@ -216,15 +218,6 @@ TEST_F(EarlyMapTest, MapFileThatIsNoWholeEarlyMapIsRefused) {
         EXPECT_TRUE(filled_cells().empty()) << c.name;
         EXPECT_EQ(before, read_plain(MAP_FILE)) << c.name;
     }
-}
-
-TEST_F(EarlyMapTest, MapFileLongerThanAWholeMapIsReadToItsMapEnd) {
-    std::vector<unsigned char> bytes(EARLY_MAP_BYTES + 16, 0);
-    put_le32(&bytes[16 * (550 * 549 + 549)], 6);
-    put_le32(&bytes[EARLY_MAP_BYTES], 99);
-    write_packed(MAP_FILE, bytes);
-    ASSERT_EQ(0, map.load());
-    EXPECT_EQ(6, map.tile[549][549].num);
 }
 
 TEST_F(EarlyMapTest, SavingIntoAMissingFolderWritesNothing) {

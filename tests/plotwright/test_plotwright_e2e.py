@@ -221,8 +221,8 @@ class PlotwrightTest(unittest.TestCase):
                     self.assertEqual([game.read_bytes(f) for f in MAP_FILES], old)
                 else:
                     ed.wait_window("Kor Map Editor")
-                    ed.key("Escape")
-                    self.assertEqual(ed.wait_exit(), 0)
+                    ed.key("Escape")  # ends the editor also while it still loads the map
+                    self.assertEqual(ed.wait_exit(timeout=60), 0)
                     log = log_body(ed.read_log())
                     self.assertTrue(log.startswith(lines), log)
 

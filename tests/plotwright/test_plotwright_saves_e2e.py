@@ -1,16 +1,14 @@
 """plotwright's save when it ends, under Xvfb: a map folder deleted while it runs and a full disk
-are named in message boxes and leave the old files; two editors saving into one folder at the same
-moment leave a map that loads and is one editor's or the other's.
+are named in message boxes and leave the old files.
 
 Screenshots are kept in $KOR_BUILD_DIR/plotwright-e2e/ for a look by eye.
 """
 
-import threading
 import unittest
 
 import test_plotwright_e2e as editor_test
 from harness import FullDisk, GameDir, Xvfb
-from test_plotwright_e2e import MAP_FILES, PLOTWRIGHT, SAMPLE, cells_of, palette_point, probe, save_shot, view_point
+from test_plotwright_e2e import MAP_FILES, palette_point, save_shot, view_point
 
 UNSAVED = "Could not save the map!!\nError writing '%s'\n"
 CELL = (3, 4)
@@ -51,27 +49,6 @@ class PlotwrightSaveTest(unittest.TestCase):
                 self.assert_each_file_told(ed)
                 self.assertEqual([game.read_bytes(f) for f in MAP_FILES], old)
                 self.assertEqual(game.save_temporaries("data/map"), [])
-
-    def test_two_editors_saving_at_once(self):
-        ground, fringe = cells_of(SAMPLE, [CELL])[CELL]
-        brushes = [b for b in (37, 5, 60, 121) if b != ground][:2]
-        wanted = [["cell %d %d %d %d" % (CELL[0], CELL[1], b, fringe)] for b in brushes]
-        with Xvfb() as x1, Xvfb() as x2, GameDir() as game:
-            for round_ in range(3):
-                with self.subTest(round=round_):
-                    eds = [x1.start(PLOTWRIGHT, cwd=game), x2.start(PLOTWRIGHT, cwd=game)]
-                    for ed, brush in zip(eds, brushes):
-                        ed.wait_window("Kor Map Editor")
-                        ed.click(*palette_point(brush))
-                        ed.click(*view_point(CELL))
-                    presses = [threading.Thread(target=ed.key, args=("Escape",)) for ed in eds]
-                    for t in presses:
-                        t.start()
-                    for t in presses:
-                        t.join()
-                    self.assertEqual([ed.wait_exit(timeout=20) for ed in eds], [0, 0])
-                    self.assertIn(probe("diff", SAMPLE, game), wanted)  # probe fails on a map that does not load
-                    self.assertEqual(game.save_temporaries("data/map"), [])
 
 
 if __name__ == "__main__":

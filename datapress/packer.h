@@ -14,7 +14,7 @@ enum PackResult {
     PACK_DATABASE_UNWRITABLE,  // the database could not be created, written or put in place
     PACK_TABLE_UTF16_LE,       // the table starts with a UTF-16 byte-order mark: not read
     PACK_TABLE_UTF16_BE,
-    PACK_NO_RECORD,            // it has lines other than comments, but none could be read
+    PACK_NO_RECORD,            // it has lines other than comments and blank lines, but none could be read
 };
 
 // Writes one record: num, icon, name size and bytes, third value, rest size and bytes.

@@ -14,6 +14,7 @@
 #define DONE_COLOUR 11    // light cyan in the default palette
 #define FAILED_COLOUR 12  // light red
 #define ALL_DONE_COLOUR 10  // light green
+#define CLOSING_Y 45
 
 struct PackStep {
     const char *table;
@@ -27,17 +28,22 @@ static const PackStep TILES_STEP = {"tiles.txt", "tiles.db", TILE_TABLE, "+ Tile
 static const PackStep FRINGE_STEP = {"fringe.txt", "fringe.db", TILE_TABLE, "+ Fringe packed and saved...", 25};
 static const PackStep OBJECTS_STEP = {"objects.txt", "objects.db", OBJECT_TABLE, "+ Objects packed and saved...", 35};
 
-// Lines skipped for a number beyond 32 bits, told in rows below the closing
-// line while the window has rows for them; the last row then says how many more.
+// Skipped lines, told in rows below the closing line while the window has rows
+// for them; the last row then says how many more.
 #define SKIP_Y 55
 #define ROW_H 10
 static std::vector<std::string> skip_rows;
 static long skipped_total = 0;
 
-static void note_skipped(const PackStep &step, const SkippedLines &too_big) {
-    for (long line : too_big.first)
-        skip_rows.push_back(std::string("- ") + step.table + " line " + std::to_string(line) + " skipped");
-    skipped_total += too_big.count;
+static const char *skip_reason(CutResult why) {
+    return why == LINE_TOO_SHORT ? "too few columns" : "number too big";
+}
+
+static void note_skipped(const PackStep &step, const SkippedLines &skipped) {
+    for (const SkippedLine &line : skipped.first)
+        skip_rows.push_back(std::string("- ") + step.table + " line " + std::to_string(line.number) + ": " +
+                            skip_reason(line.why));
+    skipped_total += skipped.count;
 }
 
 static void draw_skipped() {
@@ -50,19 +56,36 @@ static void draw_skipped() {
     }
 }
 
+// What the step's row says when its database was not packed.
+static std::string failure_text(const PackStep &step, PackResult result) {
+    switch (result) {
+    case PACK_DATABASE_UNWRITABLE:
+        return std::string("- Could not write ") + step.database;
+    case PACK_TABLE_UTF16_LE:
+        return std::string("- ") + step.table + " is UTF-16 LE: not read";
+    case PACK_TABLE_UTF16_BE:
+        return std::string("- ") + step.table + " is UTF-16 BE: not read";
+    case PACK_NO_RECORD:
+        return std::string("- ") + step.database + " kept: every line skipped";
+    default:
+        return std::string("- Could not read ") + step.table;
+    }
+}
+
+// False once a table's database was not packed and saved.
+static bool all_packed = true;
+
 // Packs one table, then draws its line: the progress text, or what failed.
 static void run_step(const PackStep &step) {
-    SkippedLines too_big;
-    PackResult result = pack_table(step.table, step.database, step.format, &too_big);
+    SkippedLines skipped;
+    PackResult result = pack_table(step.table, step.database, step.format, &skipped);
+    note_skipped(step, skipped);
     if (result == PACK_DONE) {
-        note_skipped(step, too_big);
         textout_ex(screen, font, step.done_text, TEXT_X, step.y, DONE_COLOUR, -1);
         return;
     }
-    std::string text = result == PACK_TABLE_UNREADABLE
-        ? std::string("- Could not read ") + step.table
-        : std::string("- Could not write ") + step.database;
-    textout_ex(screen, font, text.c_str(), TEXT_X, step.y, FAILED_COLOUR, -1);
+    textout_ex(screen, font, failure_text(step, result).c_str(), TEXT_X, step.y, FAILED_COLOUR, -1);
+    all_packed = false;
 }
 
 void pack_tiles() {
@@ -93,7 +116,10 @@ int main() {
     pack_tiles();
     pack_fringe();
     pack_objects();
-    textout_ex(screen, font, "+ All done!", TEXT_X, 45, ALL_DONE_COLOUR, -1);
+    if (all_packed)
+        textout_ex(screen, font, "+ All done!", TEXT_X, CLOSING_Y, ALL_DONE_COLOUR, -1);
+    else
+        textout_ex(screen, font, "- Not all tables were packed", TEXT_X, CLOSING_Y, FAILED_COLOUR, -1);
     draw_skipped();
 
     while (!key[KEY_ESC]) {

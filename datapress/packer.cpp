@@ -40,48 +40,83 @@ static const char *skip_reason(CutResult cut) {
     return cut == LINE_TOO_SHORT ? "it ends before its fifth column" : "a number in it is beyond the 32-bit signed range";
 }
 
-static void note_skipped(const char *table, long number, CutResult cut, SkippedLines *too_big) {
+// Names a skipped line on stderr, and hands it to the caller unless it is blank.
+static void note_skipped(const char *table, long number, const std::string &line, CutResult cut,
+                         SkippedLines &skipped) {
     std::cerr << "datapress: " << table << " line " << number << " skipped: " << skip_reason(cut) << "\n";
-    if (cut != NUMBER_OUT_OF_RANGE || !too_big)
+    if (is_blank_line(line))
         return;
-    too_big->count++;
-    if (too_big->first.size() < SKIPPED_KEPT)
-        too_big->first.push_back(number);
+    skipped.count++;
+    if (skipped.first.size() < SKIPPED_KEPT)
+        skipped.first.push_back({number, cut});
 }
 
 // A UTF-8 byte-order mark, as some editors put at the start of a text file.
 static const char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
 
-// Packs every record line of `in` into `db`. False when reading the table failed.
+// Reads the next line without its line end: a line feed, a carriage return, or
+// a carriage return followed by a line feed. False at the end of the input.
+static bool read_line(std::streambuf &in, std::string &line) {
+    line.clear();
+    for (int c = in.sbumpc(); c != EOF; c = in.sbumpc()) {
+        if (c == '\r' && in.sgetc() == '\n')
+            in.sbumpc();
+        if (c == '\r' || c == '\n')
+            return true;
+        line += (char)c;
+    }
+    return !line.empty();
+}
+
+// Packs every record line of `in` into `db`, counting the records in `records`.
+// False when reading the table failed.
 static bool pack_lines(std::istream &in, const char *table, TableFormat format, PACKFILE *db,
-                       SkippedLines *too_big) {
+                       SkippedLines &skipped, long &records) {
     std::string line;
     TableRecord rec;
     long number = 0;
-    while (std::getline(in, line)) {
+    while (read_line(*in.rdbuf(), line)) {
         number++;
         if (number == 1 && line.compare(0, 3, BYTE_ORDER_MARK) == 0)
             line.erase(0, 3);
-        // A carriage return right before the line feed is not part of the line.
-        if (!in.eof() && !line.empty() && line.back() == '\r')
-            line.pop_back();
         if (is_comment_line(line))
             continue;
         CutResult cut = cut_line(line, format, rec);
-        if (cut == LINE_CUT)
+        if (cut == LINE_CUT) {
             write_record(db, rec);
-        else
-            note_skipped(table, number, cut, too_big);
+            records++;
+        } else {
+            note_skipped(table, number, line, cut, skipped);
+        }
     }
     return !in.bad();
 }
 
+// PACK_TABLE_UTF16_LE or PACK_TABLE_UTF16_BE when the file `fd` starts with
+// that byte-order mark; PACK_DONE when it does not.
+static PackResult utf16_mark(int fd) {
+    unsigned char mark[2];
+    if (pread(fd, mark, 2, 0) != 2)
+        return PACK_DONE;
+    if (mark[0] == 0xFF && mark[1] == 0xFE)
+        return PACK_TABLE_UTF16_LE;
+    if (mark[0] == 0xFE && mark[1] == 0xFF)
+        return PACK_TABLE_UTF16_BE;
+    return PACK_DONE;
+}
+
 // The table is opened as a regular file only (a FIFO would never end), and
 // read through its descriptor's name, so the stream reads the file checked.
-PackResult pack_table(const char *table, const char *database, TableFormat format, SkippedLines *too_big) {
+// A table of which no line could be read leaves the old database in place.
+PackResult pack_table(const char *table, const char *database, TableFormat format, SkippedLines *skipped) {
     int fd = open_regular_file(table);
     if (fd < 0)
         return PACK_TABLE_UNREADABLE;
+    PackResult mark = utf16_mark(fd);
+    if (mark != PACK_DONE) {
+        close(fd);
+        return mark;
+    }
     std::ifstream in(descriptor_name(fd));
     close(fd);
     if (!in.is_open())
@@ -89,9 +124,15 @@ PackResult pack_table(const char *table, const char *database, TableFormat forma
     PACKFILE *db = pack_save_begin(database);
     if (!db)
         return PACK_DATABASE_UNWRITABLE;
-    bool read_ok = pack_lines(in, table, format, db, too_big);
+    SkippedLines own;
+    SkippedLines &lines = skipped ? *skipped : own;
+    long skipped_before = lines.count, records = 0;
+    bool read_ok = pack_lines(in, table, format, db, lines, records);
     in.close();
-    if (pack_save_finish(db, read_ok) == 0)
+    bool none_read = records == 0 && lines.count > skipped_before;
+    if (pack_save_finish(db, read_ok && !none_read) == 0)
         return PACK_DONE;
-    return read_ok ? PACK_DATABASE_UNWRITABLE : PACK_TABLE_UNREADABLE;
+    if (!read_ok)
+        return PACK_TABLE_UNREADABLE;
+    return none_read ? PACK_NO_RECORD : PACK_DATABASE_UNWRITABLE;
 }

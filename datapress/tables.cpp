@@ -21,6 +21,10 @@ bool is_comment_line(const std::string &line) {
     return !line.empty() && line[0] == '*';
 }
 
+bool is_blank_line(const std::string &line) {
+    return line.find_first_not_of("\t ") == std::string::npos;
+}
+
 // Finds the tab that ends the column beginning at `from`; with `skip_tabs` the
 // search starts after the column's leading tabs. False when the line ends first.
 static bool column_end(const std::string &line, size_t from, bool skip_tabs, size_t &tab) {

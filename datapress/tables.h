@@ -27,6 +27,9 @@ int eat_tabs(std::string line, int start);
 // True for a comment line: its very first character is '*'.
 bool is_comment_line(const std::string &line);
 
+// True for a line that holds nothing but tabs and blanks, or nothing at all.
+bool is_blank_line(const std::string &line);
+
 // What became of a line: cut into a record, or refused, and why.
 enum CutResult {
     LINE_CUT,

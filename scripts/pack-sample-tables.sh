@@ -2,8 +2,7 @@
 # Packs the text tables of a sample game folder with the real datapress and puts
 # tiles.db and fringe.db where the game reads them (data/db/); objects.db stays
 # in the folder. datapress opens a window, so it runs on a private Xvfb: the
-# script waits for its closing line "+ All done!", presses ESC and waits for it
-# to end.
+# script waits for its closing line, presses ESC and waits for it to end.
 #
 # Usage: pack-sample-tables.sh SAMPLE_FOLDER BUILD_DIR
 #   SAMPLE_FOLDER holds tiles.txt, fringe.txt and objects.txt;
@@ -83,9 +82,10 @@ band_shows() {
     [[ $pixels == *"$rgb"* ]]
 }
 
-# "+ All done!" is drawn at y 45 in light green (default palette entry 10).
+# The closing line is drawn at y 45: "+ All done!" in light green (default
+# palette entry 10), or in light red (entry 12) when a table was not packed.
 all_done() {
-    band_shows 45 8 '#55FF55'
+    band_shows 45 8 '#55FF55' || band_shows 45 8 '#FF5555'
 }
 wait_for 30 "datapress to finish packing" all_done
 # A failed step is drawn in light red (entry 12) in place of its progress line:

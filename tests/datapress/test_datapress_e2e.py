@@ -1,7 +1,8 @@
 """datapress in a real window: packs the tables of its folder, shows one line per table, a
-closing line and the lines skipped for a number beyond 32 bits, waits for ESC and leaves the
-databases. Path of the program: first argument."""
+closing line and the lines it skipped, waits for ESC and leaves the databases. Path of the
+program: first argument."""
 
+import codecs
 import os
 import struct
 import sys
@@ -78,6 +79,7 @@ EXPECTED_DB = {
 
 DONE_LINES = [("+ Tiles packed and saved...", CYAN), ("+ Fringe packed and saved...", CYAN),
               ("+ Objects packed and saved...", CYAN), ("+ All done!", GREEN)]
+NOT_ALL = ("- Not all tables were packed", RED)  # the closing line when a table was not packed
 LINE_Y = [15, 25, 35, 45]  # then a row every 10 pixels for each skipped line
 
 
@@ -105,9 +107,9 @@ class DatapressWindow(unittest.TestCase):
         prepare(game)
         prog = self.xvfb.start(DATAPRESS, cwd=game)
         prog.wait_window("datapress")
-        # The closing line is drawn last: wait for it, then for a still picture.
+        # The closing line comes after the three tables: wait for it, then for a still picture.
         deadline = time.monotonic() + 10
-        while GREEN not in lit_columns(prog.screenshot(), 45)[1]:
+        while not {GREEN, RED} & lit_columns(prog.screenshot(), 45)[1]:
             if time.monotonic() > deadline:
                 prog.fail("no closing line within 10 s")
             time.sleep(0.05)
@@ -152,7 +154,7 @@ class DatapressWindow(unittest.TestCase):
             os.mkdir(game.file("objects.db"))  # a database that cannot be put in place
         img, _, game = self.run_datapress("datapress-failed.png", prepare)
         self.check_lines(img, [DONE_LINES[0], ("- Could not read fringe.txt", RED),
-                               ("- Could not write objects.db", RED), DONE_LINES[3]])
+                               ("- Could not write objects.db", RED), NOT_ALL])
         self.assertEqual(unpack(game.file("tiles.db")), EXPECTED_DB["tiles.db"])
         self.assertEqual(game.read_bytes("fringe.db"), b"old fringe")
         self.assertTrue(os.path.isdir(game.file("objects.db")))
@@ -166,7 +168,7 @@ class DatapressWindow(unittest.TestCase):
             os.mkdir(game.file("objects.txt"))
         img, _, game = self.run_datapress("datapress-no-regular-file.png", prepare)
         self.check_lines(img, [("- Could not read tiles.txt", RED), DONE_LINES[1],
-                               ("- Could not read objects.txt", RED), DONE_LINES[3]])
+                               ("- Could not read objects.txt", RED), NOT_ALL])
         self.assertFalse(game.exists("tiles.db") or game.exists("objects.db"))
         self.assertEqual(unpack(game.file("fringe.db")), EXPECTED_DB["fringe.db"])
 
@@ -179,8 +181,8 @@ class DatapressWindow(unittest.TestCase):
             game.write("tiles.txt", b"\xef\xbb\xbf" + records + b"4294967303\t2\tB\t0\tx\n")
             game.write("objects.txt", game.read_bytes("objects.txt") + b"5\t99999999999\tX\t0\ty\n" * 15)
         img, err, game = self.run_datapress("datapress-skipped-lines.png", prepare)
-        skipped = ([("- tiles.txt line 5 skipped", RED)]
-                   + [("- objects.txt line %d skipped" % n, RED) for n in range(4, 16)]
+        skipped = ([("- tiles.txt line 5: number too big", RED)]
+                   + [("- objects.txt line %d: number too big" % n, RED) for n in range(4, 16)]
                    + [("- 3 more lines skipped", RED)])
         self.check_lines(img, DONE_LINES + skipped)
         for name, expected in EXPECTED_DB.items():
@@ -188,6 +190,58 @@ class DatapressWindow(unittest.TestCase):
                 self.assertEqual(unpack(game.file(name)), expected)
         self.assertIn("tiles.txt line 5 skipped: a number in it is beyond the 32-bit signed range", err)
         self.assertIn("objects.txt line 18 skipped", err)
+
+    def test_tables_no_line_of_which_can_be_read_keep_their_old_databases(self):
+        def spaces_for_tabs(data):
+            return data.replace(b"\t", b" ")
+
+        def utf16(order):
+            bom = codecs.BOM_UTF16_LE if order == "le" else codecs.BOM_UTF16_BE
+            return lambda data: bom + data.decode("ascii").encode("utf-16-" + order)
+
+        def cr_only(data):
+            return data.replace(b"\r\n", b"\r").replace(b"\n", b"\r")
+
+        def short_line(data):
+            return data + b"5\t6\tShort\n"
+
+        # (case, what is done to which table, the lines shown, the databases that stay as they
+        # were, what stderr tells: every skipped line, blank ones too)
+        cases = [
+            ("tabs turned into spaces", {"tiles.txt": spaces_for_tabs},
+             [("- tiles.db kept: every line skipped", RED), DONE_LINES[1], DONE_LINES[2], NOT_ALL]
+             + [("- tiles.txt line %d: too few columns" % n, RED) for n in (2, 3, 5)],
+             ["tiles.db"],
+             ["tiles.txt line %d skipped: it ends before its fifth column" % n for n in (2, 3, 4, 5)]),
+            ("UTF-16 tables", {"fringe.txt": utf16("le"), "objects.txt": utf16("be")},
+             [DONE_LINES[0], ("- fringe.txt is UTF-16 LE: not read", RED),
+              ("- objects.txt is UTF-16 BE: not read", RED), NOT_ALL],
+             ["fringe.db", "objects.db"], []),
+            ("lines ended by CR alone", {name: cr_only for name in ("tiles.txt", "fringe.txt", "objects.txt")},
+             DONE_LINES, [], ["tiles.txt line 4 skipped"]),
+            ("a line of too few columns", {"objects.txt": short_line},
+             DONE_LINES + [("- objects.txt line 4: too few columns", RED)], [],
+             ["objects.txt line 4 skipped: it ends before its fifth column"]),
+        ]
+        old = {name: b"old " + name.encode() for name in EXPECTED_DB}
+        for case, changes, lines, kept, told in cases:
+            with self.subTest(case=case):
+                def prepare(game):
+                    for name, content in old.items():
+                        game.write(name, content)
+                    for name, change in changes.items():
+                        game.write(name, change(game.read_bytes(name)))
+                shot = "datapress-%s.png" % case.replace(" ", "-")
+                img, err, game = self.run_datapress(shot, prepare)
+                self.check_lines(img, lines)
+                for name, expected in EXPECTED_DB.items():
+                    if name in kept:
+                        self.assertEqual(game.read_bytes(name), old[name], name)
+                    else:
+                        self.assertEqual(unpack(game.file(name)), expected, name)
+                self.assertFalse([n for n in os.listdir(game.path) if n.endswith(".tmp")])
+                for text in told:
+                    self.assertIn(text, err)
 
     def test_full_disk_keeps_the_old_databases(self):
         old = {name: b"old " + name.encode() for name in EXPECTED_DB}
@@ -197,7 +251,7 @@ class DatapressWindow(unittest.TestCase):
                 game.write(name, content)
             self.enterContext(FullDisk(game.path)).fill()
         img, _, game = self.run_datapress("datapress-full-disk.png", prepare)
-        self.check_lines(img, [("- Could not write " + name, RED) for name in EXPECTED_DB] + [DONE_LINES[3]])
+        self.check_lines(img, [("- Could not write " + name, RED) for name in EXPECTED_DB] + [NOT_ALL])
         for name, content in old.items():
             self.assertEqual(game.read_bytes(name), content)
         self.assertEqual(game.save_temporaries(), [])

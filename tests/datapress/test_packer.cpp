@@ -37,6 +37,8 @@ const std::vector<PackCase> &pack_cases() {
          concat({record(5, 6, "A", 7, "B"), record(0, 1, "X", 2, ""), record(12, -3, "Y", 0, "")})},
         {"only comment lines: an empty database", TILE_TABLE,
          "* tiles\n*\t1\t2\tA\t0\tb\n", Bytes()},
+        {"only comment and blank lines: an empty database", TILE_TABLE,
+         "* tiles\n\n\t \t\n", Bytes()},
         {"an empty table: an empty database", OBJECT_TABLE, "", Bytes()},
         {"duplicate numbers stay two records in line order", TILE_TABLE,
          "4\t1\tFirst\t0\ta\n4\t2\tSecond\t2\tb\n",
@@ -84,12 +86,14 @@ protected:
     }
 };
 
-std::string with_crlf(const std::string &text) {
+// `text` with every line feed replaced by `line_end`.
+std::string with_line_ends(const std::string &text, const std::string &line_end) {
     std::string out;
     for (char c : text) {
         if (c == '\n')
-            out += '\r';
-        out += c;
+            out += line_end;
+        else
+            out += c;
     }
     return out;
 }
@@ -98,8 +102,10 @@ TEST_F(PackTableTest, RecordsMatchByteForByte) {
     for (const PackCase &c : pack_cases()) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(pack(c.table, c.format), c.expected);
-        // Carriage returns before line feeds, and a missing last line break, change nothing.
-        EXPECT_EQ(pack(with_crlf(c.table), c.format), c.expected);
+        // Line ends of carriage returns before line feeds, or of carriage
+        // returns alone, and a missing last line break, change nothing.
+        EXPECT_EQ(pack(with_line_ends(c.table, "\r\n"), c.format), c.expected);
+        EXPECT_EQ(pack(with_line_ends(c.table, "\r"), c.format), c.expected);
         if (!c.table.empty() && c.table.back() == '\n') {
             EXPECT_EQ(pack(c.table.substr(0, c.table.size() - 1), c.format), c.expected);
         }
@@ -115,8 +121,12 @@ TEST_F(PackTableTest, RecordLayoutAndPackedContainer) {
     EXPECT_EQ(read_raw(dir.file("t.db")).substr(0, 4), "slh!");
 }
 
-TEST_F(PackTableTest, CarriageReturnWithoutLineFeedStays) {
-    EXPECT_EQ(pack("1\t2\tA\t0\tb\r", TILE_TABLE), record(1, 2, "A", 0, "b\r"));
+// A carriage return ends a line wherever it stands; one right before a line
+// feed ends it together with the line feed.
+TEST_F(PackTableTest, LoneCarriageReturnEndsALine) {
+    EXPECT_EQ(pack("1\t2\tA\t0\tb\r", TILE_TABLE), record(1, 2, "A", 0, "b"));
+    EXPECT_EQ(pack("* tiles\r1\t2\tA\t0\tb\r\n2\t3\tB\t0\tc\n\r3\t4\tC\t0\td\r\r\n", TILE_TABLE),
+              concat({record(1, 2, "A", 0, "b"), record(2, 3, "B", 0, "c"), record(3, 4, "C", 0, "d")}));
 }
 
 TEST_F(PackTableTest, SkippedLinesAreNamedOnStderr) {
@@ -133,22 +143,26 @@ TEST_F(PackTableTest, SkippedLinesAreNamedOnStderr) {
     EXPECT_EQ(packed, concat({record(1, 2, "A", 0, "ok"), record(5, 6, "D", INT32_MIN, "z")}));
 }
 
-// Lines skipped for a number beyond 32 bits are also handed to the caller (the
-// window tells them): all are counted, the first few kept by number.
-TEST_F(PackTableTest, LinesWithTooBigANumberAreHandedBack) {
-    std::string table = "1\t2\n";  // a short line: told on stderr only
+// Skipped lines are also handed to the caller (the window tells them) with
+// their reason: all are counted, the first few kept; blank lines are not.
+TEST_F(PackTableTest, SkippedLinesAreHandedBack) {
+    std::string table = "1\t2\n\n \t \n";  // a short line, then two blank ones
     for (int i = 0; i < 20; i++)
         table += "1\t99999999999\tA\t0\tx\n";
+    table += "1\t2\tA\t0\tx\n";
     write_file(dir.file("t.txt"), table);
-    SkippedLines too_big;
+    SkippedLines skipped;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(PACK_DONE, pack_table(dir.file("t.txt").c_str(), dir.file("t.db").c_str(), TILE_TABLE, &too_big));
+    EXPECT_EQ(PACK_DONE, pack_table(dir.file("t.txt").c_str(), dir.file("t.db").c_str(), TILE_TABLE, &skipped));
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(20, too_big.count);
-    std::vector<long> first;
-    for (long line = 2; line < 2 + (long)SKIPPED_KEPT; line++)
-        first.push_back(line);
-    EXPECT_EQ(first, too_big.first);
+    EXPECT_EQ(21, skipped.count);
+    ASSERT_EQ(SKIPPED_KEPT, skipped.first.size());
+    EXPECT_EQ(1, skipped.first[0].number);
+    EXPECT_EQ(LINE_TOO_SHORT, skipped.first[0].why);
+    for (size_t i = 1; i < SKIPPED_KEPT; i++) {
+        EXPECT_EQ((long)i + 3, skipped.first[i].number);
+        EXPECT_EQ(NUMBER_OUT_OF_RANGE, skipped.first[i].why);
+    }
 }
 
 // Failures: what is set up before packing, and what the packer must answer.
@@ -170,6 +184,20 @@ void database_read_only(const ScratchDir &d) {
 }
 void database_folder(const ScratchDir &d) { std::filesystem::create_directory(d.file("t.db")); }
 
+// Tables of which no line can be read.
+const std::string GOOD_TABLE = "* tiles\n1\t2\tA\t0\tb\n";
+void table_spaces(const ScratchDir &d) { write_file(d.file("t.txt"), "* tiles\n1 2 A 0 b\n\n3  4  B  0  c\n"); }
+void table_short(const ScratchDir &d) { write_file(d.file("t.txt"), "1\t2\tA\t0\n"); }
+std::string utf16(const std::string &text, bool little_endian) {
+    std::string out = little_endian ? "\xFF\xFE" : "\xFE\xFF";
+    for (char c : text)
+        out += little_endian ? std::string{c, '\0'} : std::string{'\0', c};
+    return out;
+}
+void table_utf16_le(const ScratchDir &d) { write_file(d.file("t.txt"), utf16(GOOD_TABLE, true)); }
+void table_utf16_be(const ScratchDir &d) { write_file(d.file("t.txt"), utf16(GOOD_TABLE, false)); }
+void table_utf16_le_mark_only(const ScratchDir &d) { write_file(d.file("t.txt"), "\xFF\xFE"); }
+
 const FailureCase failure_cases[] = {
     {"missing table, old database", false, true, nothing, "t.db", PACK_TABLE_UNREADABLE},
     {"missing table, no database", false, false, nothing, "t.db", PACK_TABLE_UNREADABLE},
@@ -178,6 +206,12 @@ const FailureCase failure_cases[] = {
     {"database folder missing", true, false, nothing, "no/such/t.db", PACK_DATABASE_UNWRITABLE},
     {"database without a write bit", true, true, database_read_only, "t.db", PACK_DATABASE_UNWRITABLE},
     {"database name taken by a folder", true, false, database_folder, "t.db", PACK_DATABASE_UNWRITABLE},
+    {"spaces for tabs: every line skipped", false, true, table_spaces, "t.db", PACK_NO_RECORD},
+    {"every line too short", false, true, table_short, "t.db", PACK_NO_RECORD},
+    {"every line too short, no database", false, false, table_short, "t.db", PACK_NO_RECORD},
+    {"UTF-16 little-endian", false, true, table_utf16_le, "t.db", PACK_TABLE_UTF16_LE},
+    {"UTF-16 big-endian", false, true, table_utf16_be, "t.db", PACK_TABLE_UTF16_BE},
+    {"a UTF-16 byte-order mark alone", false, true, table_utf16_le_mark_only, "t.db", PACK_TABLE_UTF16_LE},
 };
 
 TEST_F(PackTableTest, FailureLeavesTheOldDatabase) {
@@ -186,12 +220,14 @@ TEST_F(PackTableTest, FailureLeavesTheOldDatabase) {
         ScratchDir d;
         std::string db = d.file(c.database);
         if (c.table)
-            write_file(d.file("t.txt"), "1\t2\tA\t0\tb\n");
+            write_file(d.file("t.txt"), GOOD_TABLE);
         if (c.old_database)
             write_file(db, "old database");
         c.set_up(d);
 
+        testing::internal::CaptureStderr();
         EXPECT_EQ(pack_table(d.file("t.txt").c_str(), db.c_str(), TILE_TABLE), c.expected);
+        testing::internal::GetCapturedStderr();
 
         if (c.old_database)
             EXPECT_EQ(read_raw(db), "old database");

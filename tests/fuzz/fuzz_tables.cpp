@@ -57,8 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     TableFormat format = data[0] % 2 ? OBJECT_TABLE : TILE_TABLE;
     data++, size--;
     fuzz_write(TABLE, data, size);
-    if (pack_table(TABLE, DATABASE, format) != PACK_DONE)
+    // A UTF-16 table, or one of which no line can be read, keeps the database
+    // of an earlier input: only a packed database is walked.
+    PackResult result = pack_table(TABLE, DATABASE, format);
+    if (result == PACK_TABLE_UTF16_LE || result == PACK_TABLE_UTF16_BE || result == PACK_NO_RECORD)
+        return 0;
+    if (result != PACK_DONE)
         abort();
-    check_database(1 + std::count(data, data + size, '\n'));
+    check_database(1 + std::count(data, data + size, '\n') + std::count(data, data + size, '\r'));
     return 0;
 }

@@ -7,7 +7,7 @@ import os
 import unittest
 
 from harness import GameDir, Xvfb
-from unreadable import SPOILS, file_states, spoil, start_spoiled
+from unreadable import SPOILS, file_states, refused_map_file, spoil, start_spoiled
 
 BUILD = os.environ["KOR_BUILD_DIR"]
 EARLY_SAMPLE = os.environ["KOR_EARLY_SAMPLE_DIR"]
@@ -24,8 +24,7 @@ class PlotwrightEarlyRefusalTest(unittest.TestCase):
                     spoil(game, MAP_FILES[1], how)
                     before = file_states(game, MAP_FILES)
                     ed = start_spoiled(x, EDITOR, game, how)
-                    self.assertEqual(ed.wait_message(),
-                                     "Damaged map file!!\nCould not read 'data/map/map1.obj'\n")
+                    self.assertEqual(ed.wait_message(), refused_map_file(MAP_FILES[1], how)[0])
                     ed.answer_message()
                     self.assertEqual(ed.wait_exit(), 1)
                     self.assertEqual(file_states(game, MAP_FILES), before)

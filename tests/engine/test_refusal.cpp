@@ -4,6 +4,7 @@
 
 #include <errno.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -67,50 +68,33 @@ void write_over_large_datafile(const char *name) {
         abort();
 }
 
-// The causes the readers give: of a map file (read packed, the way every map
-// file and database is read) and of a datafile (the datafile check).
-TEST(FileCauses, AreToldFromWhatIsAtTheName) {
+// The causes the datafile check gives; what the file is and whether it can be
+// read is told as for every packed file (PackfileReading).
+TEST(FileCauses, OfADatafileAreToldFromItsContent) {
     ensure_allegro();
     TempFolder folder;
     Bytes datafile = datafile_bytes({{DAT_DATA, "DATA", Bytes{1}}});
-    write_packed("sound.bin", datafile);
+    write_packed("sound.dat", datafile);
     packfile_password("secret");
-    write_packed("password.bin", datafile);
+    write_packed("password.dat", datafile);
     packfile_password(NULL);
-    write_plain("plain.bin", "plain text, not a packed file");
-    std::string cut = read_plain("sound.bin");
-    write_plain("cut.bin", cut.substr(0, cut.size() - 2));
-    write_over_large_datafile("large.bin");
-    ASSERT_EQ(0, mkfifo("fifo.bin", 0644));
-    ASSERT_EQ(0, mkdir("folder.bin", 0755));
-    ASSERT_EQ(0, symlink("/dev/null", "null.bin"));
-    ASSERT_EQ(0, symlink("loop_b.bin", "loop_a.bin"));
-    ASSERT_EQ(0, symlink("loop_a.bin", "loop_b.bin"));
+    write_plain("plain.dat", "plain text, not a packed file");
+    std::string whole = read_plain("sound.dat");
+    write_plain("cut.dat", whole.substr(0, whole.size() - 2));
+    write_over_large_datafile("large.dat");
+    ASSERT_EQ(0, mkfifo("fifo.dat", 0644));
     struct {
         const char *name;
-        Cause as_map_file, as_datafile;
-        int error;
+        Cause cause;
     } cases[] = {
-        {"missing.bin", CAUSE_MISSING, CAUSE_MISSING, 0},
-        {"fifo.bin", CAUSE_NOT_REGULAR, CAUSE_NOT_REGULAR, 0},
-        {"folder.bin", CAUSE_NOT_REGULAR, CAUSE_NOT_REGULAR, 0},
-        {"null.bin", CAUSE_NOT_REGULAR, CAUSE_NOT_REGULAR, 0},
-        {"loop_a.bin", CAUSE_UNREADABLE, CAUSE_UNREADABLE, ELOOP},
-        {"plain.bin", CAUSE_DAMAGED, CAUSE_PROTECTED, 0},
-        {"password.bin", CAUSE_DAMAGED, CAUSE_PROTECTED, 0},
-        {"cut.bin", CAUSE_NONE, CAUSE_DAMAGED, 0},  // a short map file is the map reader's to tell
-        {"large.bin", CAUSE_NONE, CAUSE_TOO_LARGE, 0},
-        {"sound.bin", CAUSE_NONE, CAUSE_NONE, 0},
+        {"missing.dat", CAUSE_MISSING},   {"fifo.dat", CAUSE_NOT_REGULAR}, {"plain.dat", CAUSE_PROTECTED},
+        {"password.dat", CAUSE_PROTECTED}, {"cut.dat", CAUSE_DAMAGED},     {"large.dat", CAUSE_TOO_LARGE},
+        {"sound.dat", CAUSE_NONE},
     };
     for (auto &c : cases) {
-        FileCause map_file, dat;
-        std::vector<unsigned char> content;
-        pack_read_all(c.name, content, 1L << 20, F_READ_PACKED, &map_file);
-        EXPECT_EQ(c.as_map_file, map_file.cause) << c.name;
-        EXPECT_EQ(c.as_map_file == CAUSE_UNREADABLE ? c.error : 0, map_file.error) << c.name;
-        EXPECT_EQ(c.as_datafile == CAUSE_NONE ? 0 : -1, datafile_sound(c.name, &dat)) << c.name;
-        EXPECT_EQ(c.as_datafile, dat.cause) << c.name;
-        EXPECT_EQ(c.error, dat.error) << c.name;
+        FileCause why;
+        EXPECT_EQ(c.cause == CAUSE_NONE ? 0 : -1, datafile_sound(c.name, &why)) << c.name;
+        EXPECT_EQ(c.cause, why.cause) << c.name;
     }
 }
 

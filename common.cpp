@@ -50,26 +50,33 @@ bool datafile_holds(const DATAFILE *dat, const std::vector<int> &types) {
     return true;
 }
 
-// A datafile that lacks an object the program uses is refused like a missing
-// one: the same log line, message box and failure.
+static void show_box(const char *box_format, const char *filename) {
+    set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+    allegro_message(box_format, filename);
+}
+
+// The file's line ends in "ERROR!!!"; a datafile that is there but refused
+// gets a line naming the cause after it.
 DATAFILE *data_load(const char *filename, const std::vector<int> &types) {
     log_print("   %s: ", filename);
-    DATAFILE *dat = datafile_sound(filename) == 0 ? load_datafile(filename) : NULL;
+    FileCause why;
+    DATAFILE *dat = datafile_sound(filename, &why) == 0 ? load_datafile(filename) : NULL;
     if (dat && datafile_holds(dat, types)) {
         log_println("OK");
         return dat;
     }
-    if (dat)
+    if (dat) {
         unload_datafile(dat);
+        why.cause = CAUSE_WRONG;
+    } else if (why.cause == CAUSE_NONE) {
+        why.cause = CAUSE_DAMAGED;  // passed the check, yet the loader failed
+    }
     log_println("ERROR!!!");
-    set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-    allegro_message("Missing datafile!!\nError loading '%s'", filename);
+    if (why.cause == CAUSE_MISSING)
+        show_box("%s", refusal_box(filename, why, KIND_DATAFILE).c_str());
+    else
+        refuse_file(filename, why, KIND_DATAFILE);
     return NULL;
-}
-
-static void show_box(const char *box_format, const char *filename) {
-    set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-    allegro_message(box_format, filename);
 }
 
 void tell_about_file(const char *log_format, const char *box_format, const char *filename) {
@@ -84,8 +91,9 @@ void tell_line(const char *format, const char *arg) {
     fprintf(stderr, "%s: %s\n", program_name, text);
 }
 
-int refuse_damaged_file(const char *filename) {
-    tell_about_file("*** Damaged map file '%s'", "Damaged map file!!\nCould not read '%s'", filename);
+int refuse_file(const char *filename, const FileCause &why, FileKind kind) {
+    log_println("%s", refusal_log(filename, why, kind).c_str());
+    show_box("%s", refusal_box(filename, why, kind).c_str());
     return -1;
 }
 
@@ -109,12 +117,20 @@ void get_gif_coords(int num, int coords[2]) {
     coords[1] = (num / 30) * 17 + 1;
 }
 
+// What fails once a regular file is open: no packed file, a broken stream.
+static int damaged(FileCause *why) {
+    if (why)
+        *why = {CAUSE_DAMAGED, 0};
+    return -2;
+}
+
 // The file is opened once, as a regular file (regularfile.h); the library reads
 // it through the descriptor's name, so it reads the very file that was checked.
-int pack_read_all(const char *filename, std::vector<unsigned char> &out, long max_bytes, const char *mode) {
+int pack_read_all(const char *filename, std::vector<unsigned char> &out, long max_bytes, const char *mode,
+                  FileCause *why) {
     out.clear();
     long size = 0;
-    int fd = open_regular_file(filename, &size);
+    int fd = open_regular_file(filename, &size, why);
     if (fd < 0)
         return fd;
     PACKFILE *f = size > 0 ? pack_fopen(descriptor_name(fd).c_str(), mode) : nullptr;
@@ -122,7 +138,7 @@ int pack_read_all(const char *filename, std::vector<unsigned char> &out, long ma
     if (size == 0)
         return 0;  // nothing in it to read (the library takes no empty file as packed)
     if (!f)
-        return -2;
+        return damaged(why);
     // A cap of a few megabytes (the map file) is taken at once; without a cap, or
     // with a large one, the buffer grows with what the file holds.
     const long AT_ONCE = 8L << 20;
@@ -136,7 +152,8 @@ int pack_read_all(const char *filename, std::vector<unsigned char> &out, long ma
     out.resize(have);
     bool failed = pack_ferror(f) != 0;
     pack_fclose(f);
-    if (failed)
-        out.clear();
-    return failed ? -2 : 0;
+    if (!failed)
+        return 0;
+    out.clear();
+    return damaged(why);
 }

@@ -28,6 +28,8 @@ struct FringeInfo {
 extern TileInfo tiledb[TILEDB_SIZE];
 extern FringeInfo fringedb[FRINGEDB_SIZE];
 
+// Read TILES_DB and FRINGE_DB into their tables: 0, or -1 when the file is there
+// but refused (the user was told why); a missing one leaves its table empty.
 int db_readtiles();
 int db_readfringe();
 

@@ -7,6 +7,8 @@
 #include <stdint.h>
 #include <vector>
 
+#include "refusal.h"
+
 // ---- log ----
 int open_log(const char *filename);
 int log_print(const char *format, ...);
@@ -37,17 +39,18 @@ const int ANY_OBJECT = 0;
 bool datafile_holds(const DATAFILE *dat, const std::vector<int> &types);
 
 // Loads a datafile, checks it holds what the program uses (`types`), logs the
-// outcome and tells the user of a file that is missing, damaged (datacheck.h)
-// or does not hold it.
+// outcome and tells the user of a file that is missing, cannot be read, is
+// damaged (datacheck.h) or does not hold it, naming the cause.
 DATAFILE *data_load(const char *filename, const std::vector<int> &types);
 
 // Writes the log line `log_format` and shows the message box `box_format`, in
 // text mode so that it is seen; each names `filename` (its one "%s").
 void tell_about_file(const char *log_format, const char *box_format, const char *filename);
 
-// Tells the log and the user (a message box, in text mode) that a world file
-// exists but cannot be read, so the program must not start on it. Returns -1.
-int refuse_damaged_file(const char *filename);
+// Tells the log and the user (a message box, in text mode) that a file the
+// program needs cannot be taken, and why (refusal.h), so the program must not
+// start on it. Returns -1.
+int refuse_file(const char *filename, const FileCause &why, FileKind kind);
 
 // Writes one line, `format` with its one "%s" taken by `arg`, to the log after
 // "*** " and to stderr after the program's name (a program without a log, or
@@ -74,10 +77,11 @@ void get_gif_coords(int num, int coords[2]);
 // file's bytes as they stand: all of it, or at most `max_bytes` when that is
 // above 0. Returns 0 on success, -1 when the file or a folder on its path is
 // missing, -2 when it exists but cannot be opened or read, or is no regular
-// file (a FIFO, a folder, a device), or with "rp" is no packed file. A file of
-// 0 bytes holds nothing: 0, and `out` empty.
+// file (a FIFO, a folder, a device), or with "rp" is no packed file (damaged).
+// A file of 0 bytes holds nothing: 0, and `out` empty. With `why`, the cause of
+// a failure is put there.
 int pack_read_all(const char *filename, std::vector<unsigned char> &out, long max_bytes = 0,
-                  const char *mode = F_READ_PACKED);
+                  const char *mode = F_READ_PACKED, FileCause *why = nullptr);
 
 // Little-endian 32-bit value at `p`.
 inline int32_t get_le32(const unsigned char *p) {

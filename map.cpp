@@ -36,9 +36,13 @@ static int32_t refuse_longer_map() {
 // or saves over it; kor reads a longer one up to its first world.
 int32_t Map::load() {
     std::vector<unsigned char> buf;
-    int r = pack_read_all(MAP_FILE, buf, MAP_BYTES + 1);  // one byte more tells a longer file
-    if (r == -2 || (r == 0 && (long)buf.size() < MAP_BYTES))
-        return refuse_damaged_file(MAP_FILE);
+    FileCause why;
+    // One byte more than a world tells a longer file.
+    int r = pack_read_all(MAP_FILE, buf, MAP_BYTES + 1, F_READ_PACKED, &why);
+    if (r == -2)
+        return refuse_file(MAP_FILE, why, KIND_MAP_FILE);
+    if (r == 0 && (long)buf.size() < MAP_BYTES)
+        return refuse_file(MAP_FILE, {CAUSE_DAMAGED}, KIND_MAP_FILE);
     if (GAME_EDITOR && (long)buf.size() > MAP_BYTES)
         return refuse_longer_map();
     // A missing map file is an empty world.
@@ -52,9 +56,8 @@ int32_t Map::load() {
             p += MAP_RECORD;
         }
     }
-    if (loadObjects() < 0)
+    if (loadObjects() < 0 || db_readtiles() < 0)
         return -1;
-    db_readtiles();
     return db_readfringe();
 }
 
@@ -82,11 +85,12 @@ void Map::save() {
 // leave), means no objects.
 int32_t Map::loadObjects() {
     std::vector<unsigned char> buf;
-    int r = pack_read_all(OBJECTS_FILE, buf);
+    FileCause why;
+    int r = pack_read_all(OBJECTS_FILE, buf, 0, F_READ_PACKED, &why);
     if (r == -1)
         return 0;
     if (r != 0)
-        return refuse_damaged_file(OBJECTS_FILE);
+        return refuse_file(OBJECTS_FILE, why, KIND_MAP_FILE);
     const unsigned char *p = buf.data();
     size_t n = buf.size(), pos = 0;
     while (n - pos >= OBJECTS_HEAD) {

@@ -37,6 +37,9 @@ public:
     // True when the file is no packfile, or its stream copies an unset byte.
     bool refused() const { return refused_; }
 
+    // True once the streams of the file have given all the bytes they may.
+    bool bound_reached() const { return *all_left_of_ == 0; }
+
     // The packed bytes not yet taken from the source of a stream compressed on its own.
     uint64_t packed_left() const { return left_; }
 

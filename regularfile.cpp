@@ -8,22 +8,30 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-static int missing_or_refused(int error) {
-    return error == ENOENT || error == ENOTDIR ? FILE_MISSING : FILE_REFUSED;
+static int fail(FileCause *why, Cause cause, int error = 0) {
+    if (why)
+        *why = {cause, error};
+    return cause == CAUSE_MISSING ? FILE_MISSING : FILE_REFUSED;
 }
 
-int open_regular_file(const char *filename, long *size) {
+static int missing_or_refused(int error, FileCause *why) {
+    if (error == ENOENT || error == ENOTDIR)
+        return fail(why, CAUSE_MISSING);
+    return fail(why, CAUSE_UNREADABLE, error);
+}
+
+int open_regular_file(const char *filename, long *size, FileCause *why) {
     struct stat st;
     if (stat(filename, &st) != 0)
-        return missing_or_refused(errno);
+        return missing_or_refused(errno, why);
     if (!S_ISREG(st.st_mode))
-        return FILE_REFUSED;
+        return fail(why, CAUSE_NOT_REGULAR);
     int fd = open(filename, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return missing_or_refused(errno);
+        return missing_or_refused(errno, why);
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
-        return FILE_REFUSED;
+        return fail(why, CAUSE_NOT_REGULAR);
     }
     if (size)
         *size = (long)st.st_size;

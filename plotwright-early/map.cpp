@@ -34,9 +34,12 @@ static void set_list(int x, int y, ObjectList *list) {
 // editor ends.
 int32_t Map::load() {
     std::vector<unsigned char> buf;
-    int r = pack_read_all(MAP_FILE, buf, MAP_BYTES + 1);  // one byte more tells a longer file
-    if (r == -2 || (r == 0 && (long)buf.size() != MAP_BYTES))
-        return refuse_damaged_file(MAP_FILE);
+    FileCause why;
+    int r = pack_read_all(MAP_FILE, buf, MAP_BYTES + 1, F_READ_PACKED, &why);  // one byte more tells a longer file
+    if (r == -2)
+        return refuse_file(MAP_FILE, why, KIND_MAP_FILE);
+    if (r == 0 && (long)buf.size() != MAP_BYTES)
+        return refuse_file(MAP_FILE, {CAUSE_DAMAGED}, KIND_MAP_FILE);
     if (r == -1)
         buf.assign(MAP_BYTES, 0);  // no map yet: an empty one
     const unsigned char *p = buf.data();
@@ -77,11 +80,12 @@ void Map::save() {
 // does not replace it.
 int32_t Map::loadObjects() {
     std::vector<unsigned char> buf;
-    int r = pack_read_all(OBJECTS_FILE, buf);
+    FileCause why;
+    int r = pack_read_all(OBJECTS_FILE, buf, 0, F_READ_PACKED, &why);
     if (r == -1)
         return 0;
     if (r != 0)
-        return refuse_damaged_file(OBJECTS_FILE);
+        return refuse_file(OBJECTS_FILE, why, KIND_MAP_FILE);
     const unsigned char *p = buf.data();
     size_t n = buf.size(), pos = 0;
     while (n - pos >= RECORD_HEAD) {

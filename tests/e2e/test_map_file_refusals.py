@@ -1,8 +1,8 @@
 """kor and both map editors end to end under Xvfb, on map files that are not what they seem.
 
-Refused at the start, with the damaged-map box naming the map file and left as they were: a map
-folder that cannot be entered (mode 000, the program run as nobody) and a FIFO as the map file,
-which must never be waited on. Taken as no objects, the program starting as usual: an objects
+Refused at the start, with a box naming the map file and the cause, and left as they were: a map
+folder that cannot be entered (mode 000, the program run as nobody: the file cannot be read) and a
+FIFO as the map file (not a regular file), which must never be waited on. Taken as no objects, the program starting as usual: an objects
 file of 0 bytes, as a full disk used to leave.
 
 kor's game screens are kept in $KOR_BUILD_DIR/map-file-refusals-e2e/ for a look by eye.
@@ -15,7 +15,7 @@ import sys
 import unittest
 
 from harness import GameDir, Xvfb
-from unreadable import file_states, spoil, start_spoiled
+from unreadable import file_states, refused_map_file, spoil, start_spoiled
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "kor"))
 from kor_screens import enter_game  # noqa: E402
@@ -29,8 +29,6 @@ SHOTS = os.path.join(BUILD, "map-file-refusals-e2e")
 
 MAP, OBJECTS = "data/map/map1.map", "data/map/map1.obj"
 EARLY_PLANTED = [["5", "5"], ["6", "6"]]  # the cells of the test objects every early save plants
-REFUSED_BOX = "Damaged map file!!\nCould not read 'data/map/map1.map'\n"
-REFUSED_LOG = "*** Damaged map file 'data/map/map1.map'\n"
 
 
 class Prog:
@@ -69,13 +67,14 @@ class MapFileRefusalTest(unittest.TestCase):
                     with self.subTest(prog=prog.name, how=how), GameDir(prog.sample) as game:
                         spoil(game, MAP, how)
                         before = map_states(game, how)
+                        box, log_line = refused_map_file(MAP, how)
                         p = start_spoiled(x, prog.path, game, how)
-                        self.assertEqual(p.wait_message(), REFUSED_BOX)
+                        self.assertEqual(p.wait_message(), box)
                         p.answer_message()
                         self.assertEqual(p.wait_exit(), prog.refused_status)
                         self.assertEqual(map_states(game, how), before)
                         if prog.logs:
-                            self.assertIn(REFUSED_LOG, p.read_log())
+                            self.assertIn(log_line, p.read_log())
 
     def test_objects_file_of_0_bytes_holds_no_objects(self):
         with Xvfb() as x:

@@ -6,7 +6,11 @@ that it cannot be read, and the start of a program by a user who may not read it
 SPOILS                          the ways: "flipped header byte", "no read right"
 spoil(game, rel, how)           flips the first byte of the packed file's magic, or takes every
                                 right from the file (mode 000); also "no folder right" (every right
-                                taken from the file's folder) and "fifo" (a FIFO in the file's place)
+                                taken from the file's folder), "fifo" (a FIFO in the file's place),
+                                "folder" (a folder there), "link to /dev/null" and "not packed"
+                                (plain text)
+refused_map_file(rel, how) -> (box, log line)
+                                what a program says of a map file `rel` spoiled the way `how`
 start_spoiled(x, path, game, how) -> Program
                                 starts the program in the game folder; root reads a file of mode
                                 000 and enters a folder of mode 000, so for "no read right" and "no
@@ -24,6 +28,12 @@ import unittest
 
 SPOILS = ("flipped header byte", "no read right")
 RIGHTS = ("no read right", "no folder right")
+MAP_FILE_CAUSES = {
+    "flipped header byte": "Damaged map file",
+    "no read right": "Unreadable map file (Permission denied)",
+    "no folder right": "Unreadable map file (Permission denied)",
+    "fifo": "Map file is not a regular file",
+}
 
 
 def spoil(game, rel, how):
@@ -38,8 +48,21 @@ def spoil(game, rel, how):
     elif how == "fifo":
         game.remove(rel)
         os.mkfifo(game.file(rel))
+    elif how == "folder":
+        game.remove(rel)
+        os.mkdir(game.file(rel))
+    elif how == "link to /dev/null":
+        game.remove(rel)
+        os.symlink("/dev/null", game.file(rel))
+    elif how == "not packed":
+        game.write(rel, "plain text, not a packed file\n")
     else:
         raise ValueError("no such spoil: %r" % how)
+
+
+def refused_map_file(rel, how):
+    cause = MAP_FILE_CAUSES[how]
+    return "%s!!\nCould not read '%s'\n" % (cause, rel), "*** %s '%s'\n" % (cause, rel)
 
 
 def _give_to(game, uid, gid):

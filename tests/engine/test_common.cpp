@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <errno.h>
+
 #include "test_support.h"
 
 namespace {
@@ -74,38 +76,50 @@ TEST(ConfigurationFile, OwnSpellingFirstThenTheOther) {
 
 // Only a name with nothing behind it is missing; whatever is there but cannot
 // be read as a packed file (a FIFO and a device among them, never waited on)
-// is refused; a file of 0 bytes holds nothing.
+// is refused, with its cause; a file of 0 bytes holds nothing.
 TEST(PackfileReading, TellsMissingFromRefused) {
     ensure_allegro();
     TempFolder folder;
     write_plain("plain.bin", "not a packed file");
     write_plain("empty.bin", "");
     write_packed("packed.bin", {7, 8, 9});
+    packfile_password("secret");
+    write_packed("password.bin", {7, 8, 9});
+    packfile_password(NULL);
     ASSERT_EQ(0, mkfifo("fifo.bin", 0644));
     ASSERT_EQ(0, symlink("packed.bin", "link.bin"));
     ASSERT_EQ(0, symlink("gone.bin", "dangling.bin"));
     ASSERT_EQ(0, symlink("/dev/zero", "device.bin"));
+    ASSERT_EQ(0, symlink("loop_b.bin", "loop_a.bin"));
+    ASSERT_EQ(0, symlink("loop_a.bin", "loop_b.bin"));
     struct {
         const char *name;
         int result;
         std::vector<unsigned char> content;
+        Cause cause;
+        int error;
     } cases[] = {
-        {"missing.bin", -1, {}},
-        {"no/such/folder.bin", -1, {}},
-        {"plain.bin/under_a_file.bin", -1, {}},
-        {"dangling.bin", -1, {}},
-        {"plain.bin", -2, {}},
-        {"fifo.bin", -2, {}},
-        {"data", -2, {}},
-        {"device.bin", -2, {}},
-        {"empty.bin", 0, {}},
-        {"packed.bin", 0, {7, 8, 9}},
-        {"link.bin", 0, {7, 8, 9}},
+        {"missing.bin", -1, {}, CAUSE_MISSING, 0},
+        {"no/such/folder.bin", -1, {}, CAUSE_MISSING, 0},
+        {"plain.bin/under_a_file.bin", -1, {}, CAUSE_MISSING, 0},
+        {"dangling.bin", -1, {}, CAUSE_MISSING, 0},
+        {"plain.bin", -2, {}, CAUSE_DAMAGED, 0},
+        {"password.bin", -2, {}, CAUSE_DAMAGED, 0},
+        {"fifo.bin", -2, {}, CAUSE_NOT_REGULAR, 0},
+        {"data", -2, {}, CAUSE_NOT_REGULAR, 0},
+        {"device.bin", -2, {}, CAUSE_NOT_REGULAR, 0},
+        {"loop_a.bin", -2, {}, CAUSE_UNREADABLE, ELOOP},
+        {"empty.bin", 0, {}, CAUSE_NONE, 0},
+        {"packed.bin", 0, {7, 8, 9}, CAUSE_NONE, 0},
+        {"link.bin", 0, {7, 8, 9}, CAUSE_NONE, 0},
     };
     for (auto &c : cases) {
         std::vector<unsigned char> got = {1};
-        EXPECT_EQ(c.result, pack_read_all(c.name, got)) << c.name;
+        FileCause why;
+        EXPECT_EQ(c.result, pack_read_all(c.name, got, 0, F_READ_PACKED, &why)) << c.name;
         EXPECT_EQ(c.content, got) << c.name;
+        EXPECT_EQ(c.cause, why.cause) << c.name;
+        EXPECT_EQ(c.error, why.error) << c.name;
     }
     std::vector<unsigned char> big(200000);
     for (size_t i = 0; i < big.size(); i++)

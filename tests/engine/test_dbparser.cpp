@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string.h>
+#include <sys/stat.h>
 
 #include "dbparser.h"
 #include "test_support.h"
@@ -72,6 +73,40 @@ TEST_F(DbTest, EmptyOrMissingDatabaseLeavesTablesZero) {
     for (int i = 0; i < TILEDB_SIZE; i++)
         ASSERT_EQ(0, tiledb[i].icon | tiledb[i].passable) << i;
     EXPECT_EQ(0, fringedb[0].icon);
+}
+
+// A database that is there but cannot be read fails its reader and is named
+// with the cause; a missing one leaves its table empty and is logged.
+TEST_F(DbTest, UnreadableDatabaseIsRefusedAndMissingOneLogged) {
+    struct {
+        const char *path;
+        int (*reader)();
+        const char *how, *logged;
+        int result;
+    } cases[] = {
+        {TILES_DB, db_readtiles, "fifo", "*** Database is not a regular file './data/db/tiles.db'", -1},
+        {TILES_DB, db_readtiles, "not packed", "*** Damaged database './data/db/tiles.db'", -1},
+        {TILES_DB, db_readtiles, "missing", "*** No tile database './data/db/tiles.db': the world has no tiles", 0},
+        {FRINGE_DB, db_readfringe, "folder", "*** Database is not a regular file './data/db/fringe.db'", -1},
+        {FRINGE_DB, db_readfringe, "missing",
+         "*** No fringe database './data/db/fringe.db': the world has no fringes", 0},
+    };
+    for (auto &c : cases) {
+        TempFolder each;
+        ASSERT_EQ(0, open_log("kor.log"));
+        std::string how = c.how;
+        if (how == "fifo") {
+            ASSERT_EQ(0, mkfifo(c.path, 0644));
+        }
+        if (how == "folder") {
+            ASSERT_EQ(0, mkdir(c.path, 0755));
+        }
+        if (how == "not packed")
+            write_plain(c.path, "index\ticon\tname\n");
+        EXPECT_EQ(c.result, c.reader()) << c.path << " " << how;
+        close_log();
+        EXPECT_NE(std::string::npos, read_plain("kor.log").find(c.logged)) << c.path << " " << how;
+    }
 }
 
 struct BadRecordCase {

@@ -185,9 +185,9 @@ INSTANTIATE_TEST_SUITE_P(Map, DamagedMapCases,
 class UnreadableObjectsFiles : public MapTest, public ::testing::WithParamInterface<Unreadable> {};
 
 // An objects file that exists but cannot be read (or a FIFO, a folder, a file
-// in a folder that cannot be entered) is refused like a damaged map file, so
-// that no program starts on it and the editor does not save over it. A file of
-// 0 bytes, as a full disk used to leave, holds no objects.
+// in a folder that cannot be entered) is refused, naming the cause, so that no
+// program starts on it and the editor does not save over it. A file of 0
+// bytes, as a full disk used to leave, holds no objects.
 TEST_P(UnreadableObjectsFiles, AreRefusedAndLoggedButAnEmptyOneHoldsNoObjects) {
     if (const char *why = unreadable_skip_reason(GetParam()))
         GTEST_SKIP() << why;
@@ -198,7 +198,12 @@ TEST_P(UnreadableObjectsFiles, AreRefusedAndLoggedButAnEmptyOneHoldsNoObjects) {
     EXPECT_EQ(0, lists_in_world());
     // With the folder closed, the map file (read first) is the one refused.
     std::string refused = GetParam() == Unreadable::NoFolderRight ? MAP_FILE : OBJECTS_FILE;
-    bool told = read_plain("kor.log").find("*** Damaged map file '" + refused + "'") != std::string::npos;
+    std::string cause = "Damaged map file";
+    if (GetParam() == Unreadable::Fifo || GetParam() == Unreadable::Folder)
+        cause = "Map file is not a regular file";
+    if (GetParam() == Unreadable::NoReadRight || GetParam() == Unreadable::NoFolderRight)
+        cause = "Unreadable map file (Permission denied)";
+    bool told = read_plain("kor.log").find("*** " + cause + " '" + refused + "'") != std::string::npos;
     EXPECT_EQ(!empty, told);
 }
 

@@ -239,45 +239,47 @@ class KorTest(unittest.TestCase):
 
     def test_missing_or_wrong_datafile_ends_the_start(self):
         # A datafile that loads but lacks an object kor uses at a position, or
-        # holds one of another type there, is refused like a missing one.
+        # holds one of another type there, is the wrong datafile; one cut short
+        # is damaged. The box and, but for a missing one, a log line name the cause.
         images_failed = "   data/images.dat: ERROR!!!\n"
         fonts_failed = "   data/images.dat: OK\n   data/fonts.dat: ERROR!!!\n"
         tiles_failed = "   data/images.dat: OK\n   data/fonts.dat: OK\n   data/tiles.dat: ERROR!!!\n"
         music_failed = STARTED.split("   data/music.dat")[0] + "   data/music.dat: ERROR!!!\n"
         cases = [
-            ("missing", "data/images.dat", lambda g: g.remove("data/images.dat"), images_failed),
-            ("missing", "data/fonts.dat", lambda g: g.remove("data/fonts.dat"), fonts_failed),
-            ("missing", "data/tiles.dat", lambda g: g.remove("data/tiles.dat"), tiles_failed),
-            ("missing", "data/music.dat", lambda g: g.remove("data/music.dat"), music_failed),
-            ("no title picture", "data/images.dat",
+            ("missing", "data/images.dat", "Missing", lambda g: g.remove("data/images.dat"), images_failed),
+            ("missing", "data/fonts.dat", "Missing", lambda g: g.remove("data/fonts.dat"), fonts_failed),
+            ("missing", "data/tiles.dat", "Missing", lambda g: g.remove("data/tiles.dat"), tiles_failed),
+            ("missing", "data/music.dat", "Missing", lambda g: g.remove("data/music.dat"), music_failed),
+            ("no title picture", "data/images.dat", "Wrong",
              lambda g: write_datafile(g, "data/images.dat", "palette", "palette", "bitmap", "bitmap", "bitmap"),
              images_failed),
-            ("a bitmap for the title palette", "data/images.dat",
+            ("a bitmap for the title palette", "data/images.dat", "Wrong",
              lambda g: write_datafile(g, "data/images.dat", *["palette"] + ["bitmap"] * 5), images_failed),
-            ("tiles.dat copied over it", "data/fonts.dat",
+            ("tiles.dat copied over it", "data/fonts.dat", "Wrong",
              lambda g: g.write("data/fonts.dat", g.read_bytes("data/tiles.dat")), fonts_failed),
-            ("cut short", "data/fonts.dat",
+            ("cut short", "data/fonts.dat", "Damaged",
              lambda g: g.write("data/fonts.dat", g.read_bytes("data/fonts.dat")[:100]), fonts_failed),
-            ("fonts.dat copied over it", "data/tiles.dat",
+            ("fonts.dat copied over it", "data/tiles.dat", "Wrong",
              lambda g: g.write("data/tiles.dat", g.read_bytes("data/fonts.dat")), tiles_failed),
-            ("no tile sheet", "data/tiles.dat",
+            ("no tile sheet", "data/tiles.dat", "Wrong",
              lambda g: write_datafile(g, "data/tiles.dat", *["palette"] + ["bitmap"] * 4), tiles_failed),
-            ("no MIDI song at 1", "data/music.dat",
+            ("no MIDI song at 1", "data/music.dat", "Wrong",
              lambda g: write_datafile(g, "data/music.dat", "midi", "data", "midi"), music_failed),
         ]
-        for what, name, damage, lines in cases:
+        for what, name, cause, damage, lines in cases:
             with self.subTest(name=name, what=what), Xvfb() as x, GameDir() as game:
                 damage(game)
                 game.write("Kor.ini", "[misc]\nskipintro = 1\n")
                 kor = x.start(KOR, cwd=game)
                 text = kor.wait_message()
-                self.assertEqual(text, "Missing datafile!!\nError loading '%s'\n" % name)
+                self.assertEqual(text, "%s datafile!!\nError loading '%s'\n" % (cause, name))
+                if cause != "Missing":
+                    lines += "*** %s datafile '%s'\n" % (cause, name)
                 self.assertEqual(body_of(kor.read_log()), lines)
                 self.assertTrue(kor.running)
                 kor.answer_message()
                 self.assertEqual(kor.wait_exit(), 0)
                 self.assertEqual(body_of(kor.read_log()), lines + COULD_NOT_INIT + SHUT_DOWN)
-
 
 if __name__ == "__main__":
     unittest.main()

@@ -82,8 +82,8 @@ TEST(SoundTest, MissingMusicDatafileFailsBeforeTheSoundDevice) {
     EXPECT_EQ(result, -1);
 }
 
-// A music datafile that does not hold a MIDI song at position 1 is refused
-// like a missing one, and the sound device is not started.
+// A music datafile that does not hold a MIDI song at position 1 is refused as
+// the wrong datafile, and the sound device is not started.
 TEST(SoundTest, MusicDatafileWithoutTheTitleSongIsRefused) {
     ensure_allegro();
     Bytes plain = {1, 2, 3, 4};
@@ -99,7 +99,8 @@ TEST(SoundTest, MusicDatafileWithoutTheTitleSongIsRefused) {
         TempFolder folder;
         ASSERT_EQ(write_datafile("data/music.dat", c.objects), 0);
         int result = 0;
-        EXPECT_EQ(init_log("", &result), "* Loading sound datafiles..\n   data/music.dat: ERROR!!!\n");
+        EXPECT_EQ(init_log("", &result), "* Loading sound datafiles..\n   data/music.dat: ERROR!!!\n"
+                                         "*** Wrong datafile 'data/music.dat'\n");
         EXPECT_EQ(result, -1);
     }
 }

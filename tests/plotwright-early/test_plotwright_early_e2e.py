@@ -270,28 +270,29 @@ class PlotwrightEarlyTest(unittest.TestCase):
 
     def test_missing_or_wrong_datafile_ends_without_touching_the_map_files(self):
         # A datafile that lacks what the editor uses at a position, or holds another
-        # type there, is refused like a missing one. It uses nothing of
+        # type there, is refused as the wrong one. It uses nothing of
         # "data/images.dat" and nothing at position 3 of "data/tiles.dat".
         cases = [
-            ("missing", "data/fonts.dat", lambda g: g.remove("data/fonts.dat")),
-            ("fonts.dat copied over tiles.dat", "data/tiles.dat",
+            ("missing", "Missing datafile!!\nError loading 'data/fonts.dat'\n", lambda g: g.remove("data/fonts.dat")),
+            ("fonts.dat copied over tiles.dat", "Wrong datafile!!\nError loading 'data/tiles.dat'\n",
              lambda g: g.write("data/tiles.dat", g.read_bytes("data/fonts.dat"))),
-            ("no tile sheet", "data/tiles.dat",
+            ("no tile sheet", "Wrong datafile!!\nError loading 'data/tiles.dat'\n",
              lambda g: write_datafile(g, "data/tiles.dat", *["palette"] + ["bitmap"] * 4)),
-            ("a bitmap for the font", "data/fonts.dat", lambda g: write_datafile(g, "data/fonts.dat", "bitmap")),
-            ("fonts.dat cut short", "data/fonts.dat",
+            ("a bitmap for the font", "Wrong datafile!!\nError loading 'data/fonts.dat'\n",
+             lambda g: write_datafile(g, "data/fonts.dat", "bitmap")),
+            ("fonts.dat cut short", "Damaged datafile!!\nError loading 'data/fonts.dat'\n",
              lambda g: g.write("data/fonts.dat", g.read_bytes("data/fonts.dat")[:100])),
             ("a font at the unused position 3", None,
              lambda g: write_datafile(g, "data/tiles.dat", "palette", "bitmap", "bitmap", "font", "bitmap", "bitmap")),
             ("images.dat of one data object", None, lambda g: write_datafile(g, "data/images.dat", "data")),
         ]
-        for what, refused, damage in cases:
+        for what, box, damage in cases:
             with self.subTest(what), Xvfb() as x, GameDir(EARLY_SAMPLE) as game:
                 damage(game)
                 before = [game.read_bytes(rel) for rel in MAP_FILES]
-                if refused:
+                if box:
                     ed = x.start(EDITOR, cwd=game)
-                    self.assertEqual("Missing datafile!!\nError loading '%s'\n" % refused, ed.wait_message())
+                    self.assertEqual(box, ed.wait_message())
                     ed.answer_message()
                     self.assertEqual(1, ed.wait_exit())
                     self.assertEqual(before, [game.read_bytes(rel) for rel in MAP_FILES])

@@ -9,7 +9,7 @@ import subprocess
 import unittest
 
 from harness import GameDir, Xvfb
-from unreadable import SPOILS, file_states, spoil, start_spoiled
+from unreadable import SPOILS, file_states, refused_map_file, spoil, start_spoiled
 
 BUILD = os.environ["KOR_BUILD_DIR"]
 EARLY_SAMPLE = os.environ["KOR_EARLY_SAMPLE_DIR"]
@@ -54,8 +54,7 @@ class PlotwrightEarlyRefusalTest(unittest.TestCase):
                     spoil(game, MAP_FILES[1], how)
                     before = file_states(game, MAP_FILES)
                     ed = start_spoiled(x, EDITOR, game, how)
-                    self.assert_refused(ed, game, before,
-                                        "Damaged map file!!\nCould not read 'data/map/map1.obj'\n")
+                    self.assert_refused(ed, game, before, refused_map_file(MAP_FILES[1], how)[0])
 
 
 if __name__ == "__main__":

@@ -187,34 +187,36 @@ class PlotwrightTest(unittest.TestCase):
                 self.assertEqual(sorted(os.listdir(game.file("data/map"))), ["map1.map", "map1.obj"])
 
     def test_datafile_without_what_the_editor_uses_is_refused(self):
-        # Refused like a missing datafile: its log line ends in "ERROR!!!", the box
-        # names it, and the editor ends with 0 without touching the map files.
+        # Refused as the wrong datafile (or a damaged one): its log line ends in
+        # "ERROR!!!" and the next one names the cause, the box names the file and
+        # the cause, and the editor ends with 0 without touching the map files.
         # "data/images.dat" is loaded, but the editor uses nothing of it.
         images_ok, fonts_ok = "   data/images.dat: OK\n", "   data/fonts.dat: OK\n"
+        wrong_tiles = "   data/tiles.dat: ERROR!!!\n*** Wrong datafile 'data/tiles.dat'\n"
         cases = [
-            ("fonts.dat copied over tiles.dat", "data/tiles.dat",
+            ("fonts.dat copied over tiles.dat", "Wrong datafile!!\nError loading 'data/tiles.dat'\n",
              lambda g: g.write("data/tiles.dat", g.read_bytes("data/fonts.dat")),
-             images_ok + fonts_ok + "   data/tiles.dat: ERROR!!!\n"),
-            ("tiles.dat with no tile sheet", "data/tiles.dat",
+             images_ok + fonts_ok + wrong_tiles),
+            ("tiles.dat with no tile sheet", "Wrong datafile!!\nError loading 'data/tiles.dat'\n",
              lambda g: write_datafile(g, "data/tiles.dat", *["palette"] + ["bitmap"] * 4),
-             images_ok + fonts_ok + "   data/tiles.dat: ERROR!!!\n"),
-            ("a palette for the font", "data/fonts.dat",
+             images_ok + fonts_ok + wrong_tiles),
+            ("a palette for the font", "Wrong datafile!!\nError loading 'data/fonts.dat'\n",
              lambda g: write_datafile(g, "data/fonts.dat", "palette", "font"),
-             images_ok + "   data/fonts.dat: ERROR!!!\n"),
-            ("fonts.dat cut short", "data/fonts.dat",
+             images_ok + "   data/fonts.dat: ERROR!!!\n*** Wrong datafile 'data/fonts.dat'\n"),
+            ("fonts.dat cut short", "Damaged datafile!!\nError loading 'data/fonts.dat'\n",
              lambda g: g.write("data/fonts.dat", g.read_bytes("data/fonts.dat")[:100]),
-             images_ok + "   data/fonts.dat: ERROR!!!\n"),
+             images_ok + "   data/fonts.dat: ERROR!!!\n*** Damaged datafile 'data/fonts.dat'\n"),
             ("images.dat of one data object", None,
              lambda g: write_datafile(g, "data/images.dat", "data"),
              images_ok + fonts_ok + "   data/tiles.dat: OK\n"),
         ]
-        for what, refused, damage, lines in cases:
+        for what, box, damage, lines in cases:
             with self.subTest(what), Xvfb() as x, GameDir() as game:
                 damage(game)
                 old = [game.read_bytes(f) for f in MAP_FILES]
                 ed = x.start(PLOTWRIGHT, cwd=game)
-                if refused:
-                    self.assertEqual(ed.wait_message(), "Missing datafile!!\nError loading '%s'\n" % refused)
+                if box:
+                    self.assertEqual(ed.wait_message(), box)
                     ed.answer_message()
                     self.assertEqual(ed.wait_exit(), 0)
                     self.assertEqual(log_body(ed.read_log()), lines)

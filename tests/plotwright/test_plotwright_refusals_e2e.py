@@ -7,7 +7,7 @@ import os
 import unittest
 
 from harness import GameDir, Xvfb
-from unreadable import SPOILS, file_states, spoil, start_spoiled
+from unreadable import SPOILS, file_states, refused_map_file, spoil, start_spoiled
 
 BUILD = os.environ["KOR_BUILD_DIR"]
 EARLY_SAMPLE = os.environ["KOR_EARLY_SAMPLE_DIR"]
@@ -44,9 +44,7 @@ class PlotwrightRefusalTest(unittest.TestCase):
                     spoil(game, MAP_FILES[1], how)
                     before = file_states(game, MAP_FILES)
                     ed = start_spoiled(x, PLOTWRIGHT, game, how)
-                    self.assert_refused(ed, game, before,
-                                        "Damaged map file!!\nCould not read 'data/map/map1.obj'\n",
-                                        "*** Damaged map file 'data/map/map1.obj'\n")
+                    self.assert_refused(ed, game, before, *refused_map_file(MAP_FILES[1], how))
 
 
 if __name__ == "__main__":

@@ -79,18 +79,17 @@ def no_brighter(img, than):
     return all(a <= b for a, b in zip(img.data, than.data))
 
 
-def screenshots_until_dimmed(kor, than, timeout=10):
-    """Screenshots taken until one is less than half as bright as `than` (that
-    one kept): the screen is fading out. None is taken once the window may be
-    gone, as a capture of a window that no longer exists waits for a click."""
+def screenshots_until_gone(kor, timeout=10):
+    """(time, screenshot) pairs taken until the window is gone and the program has ended."""
     shots = []
-    bright = sum(than.data)
     deadline = time.time() + timeout
     while time.time() < deadline:
-        shots.append(kor.screenshot())
-        if sum(shots[-1].data) * 2 < bright:
+        try:
+            shots.append((time.time(), kor.screenshot()))
+        except HarnessError:
+            kor.wait_exit()  # a capture fails once the window is gone: the run is ending
             return shots
-    raise HarnessError("kor: the screen did not fade out within %d s" % timeout)
+    raise HarnessError("kor: the window stayed open for %d s" % timeout)
 
 
 class KorTest(unittest.TestCase):
@@ -116,7 +115,8 @@ class KorTest(unittest.TestCase):
         with Xvfb() as x, GameDir() as game:
             kor = self.start(x, game)
             _, start = enter_game(kor)
-            # (12, 13) below the start is water: nothing moves.
+            # (12, 13) below the start is water: nothing moves, here or later (the
+            # step right below shifts the view sideways only).
             after_water = step(kor, "Down", start, moves=False)
             compare_pictures(self, "step down into water", start, after_water)
             # (13, 12) is open ground: the view moves one cell left under the avatar.
@@ -169,8 +169,8 @@ class KorTest(unittest.TestCase):
             save_shot(second, "intro-2.png")
             compare_pictures(self, "first intro picture and title", title, first, same=False)
             compare_pictures(self, "second intro picture and title", title, second, same=False)
-            time.sleep(1)
-            compare_pictures(self, "title a second later", title, kor.screenshot())
+            # Still the title when ENTER is pressed, and that ENTER is what moves on.
+            compare_pictures(self, "title before ENTER", title, kor.screenshot())
             kor.key("Return")
             settled(kor, unlike=title)
             kor.key("Escape")
@@ -183,11 +183,13 @@ class KorTest(unittest.TestCase):
             kor.close()
             # The first picture stays until it fades out, and the run ends before
             # a next screen could come (500 ms black, then its fade-in).
-            shots = screenshots_until_dimmed(kor, first)
-            dimmed = time.time()
+            shots = screenshots_until_gone(kor)
+            gone = time.time()
             self.assertEqual(kor.wait_exit(), 0)
-            self.assertLess(time.time() - dimmed, 1.5)
-            for i, shot in enumerate(shots):
+            dimmed = [when for when, shot in shots if sum(shot.data) * 2 < sum(first.data)]
+            self.assertTrue(dimmed, "the picture faded out before the window closed")
+            self.assertLess(gone - dimmed[0], 1.5)
+            for i, (_, shot) in enumerate(shots):
                 self.assertTrue(no_brighter(shot, first), "screenshot %d after the close" % i)
             self.assertEqual(body_of(kor.read_log()), STARTED + SHUT_DOWN)
 

@@ -6,13 +6,12 @@ import time
 import unittest
 
 from harness import GameDir, Xvfb, compare_pictures
-from kornet_session import (KORNET, RED, FullQueue, Server, frame, free_port, newest_line, red_rows, text_rows,
-                            wait_chat_lines, wait_screen)
+from kornet_session import (KORNET, RED, FullQueue, Server, connect_pending, frame, free_port, newest_line,
+                            red_rows, text_rows, type_chat_line, wait_chat_lines, wait_connect_pending)
 
 LOGIN_TRACE = "[NET] sent:  (%d bytes)\n"
-GIVE_UP_WITHIN = 0.5  # seconds from the key or the close button to the end of the program
+GIVE_UP_WITHIN = 0.5  # seconds from the key let go, or the close button, to the end of the program
 CLOSED = "The Kor server closed the connection"
-INPUT_TEXT = (35, 35, 70)
 
 
 class KornetTest(unittest.TestCase):
@@ -137,10 +136,7 @@ class KornetTest(unittest.TestCase):
         # A zero-length message closes the connection; the client runs on and sends no more.
         server.do(op="zero", type=2)
         client.wait_output(r"^zero length packet!!\nclient \d+ exited\nReceived message type: 2 $")
-        client.key("Return")
-        client.type_text("lost")
-        client.key("Return")
-        time.sleep(0.3)
+        type_chat_line(client, "lost")
         self.assertNotIn("allocating packet with 4 bytes", client.stdout())
         # The closed line and then the empty line were added: the others moved up by two lines.
         pitch = shown[1][0] - shown[0][0]
@@ -160,15 +156,10 @@ class KornetTest(unittest.TestCase):
         told, _ = wait_chat_lines(client, 4)
         told.save(os.path.join(self.game.path, "closed.png"))
         compare_pictures(self, "the closed line", newest_line(shot, pitch), newest_line(told, pitch))
-        time.sleep(0.5)
+        # The client runs on: the input line still opens, and the typed line is dropped
+        # while the closed line stays the newest.
+        after = type_chat_line(client, "anyone")
         self.assertTrue(client.running)
-        client.key("Return")
-        client.type_text("anyone")
-        self.assertGreater(client.stable_screenshot().count(INPUT_TEXT, 24, 445, 600, 16), 0,
-                           "the input line is still drawn")
-        # The typed line is dropped and the closed line stays the newest.
-        client.key("Return")
-        after = wait_screen(client, lambda img: img.count(INPUT_TEXT, 24, 445, 600, 16) == 0, "the input line closed")
         compare_pictures(self, "chat after a dropped line", told.crop(0, 0, 640, 445), after.crop(0, 0, 640, 445))
         self.assertNotIn("allocating packet with 6 bytes", client.stdout())
         client.close()
@@ -200,12 +191,14 @@ class KornetTest(unittest.TestCase):
                 client = self.x.start(KORNET, cwd=self.game)
                 client.wait_window("Korvath")
                 client.wait_output(r"^trying to connect server\.\.\. ")
-                time.sleep(0.3)
-                start = time.monotonic()
+                wait_connect_pending(client)
+                # Timed from when the key has been let go: the tools' own time to press it,
+                # long on a loaded machine, is not the program's.
                 if action == "close":
                     client.close()
                 else:
                     client.key(action)
+                start = time.monotonic()
                 self.assertEqual(0, client.wait_exit())
                 self.assertLess(time.monotonic() - start, GIVE_UP_WITHIN)
                 self.assertIn("connect: Operation canceled\n", client.stderr())
@@ -221,8 +214,12 @@ class KornetTest(unittest.TestCase):
         client = self.x.start(KORNET, cwd=self.game)
         client.wait_window("Korvath")
         client.wait_output(r"^trying to connect server\.\.\. ")
-        time.sleep(6)
-        self.assertNotIn("connect:", client.stderr())
+        wait_connect_pending(client)
+        busy_until = time.monotonic() + 6
+        while time.monotonic() < busy_until:  # the connect waits on all the while
+            self.assertNotIn("connect:", client.stderr())
+            self.assertTrue(connect_pending(client.pid), "the connect still waits")
+            time.sleep(0.1)
         queue.serve()
         client.wait_output(r"^trying to connect server\.\.\. connected!$", timeout=10)
         queue.wait_received(frame(3, b"nada#nada#nada"))

@@ -9,7 +9,7 @@ import threading
 import time
 
 from game_server import frame  # noqa: F401 (re-exported for the tests)
-from harness import HarnessError
+from harness import HarnessError, compare_pictures
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 KORNET = os.path.join(os.environ.get("KOR_BUILD_DIR", ""), "bin", "kornet")
@@ -180,6 +180,17 @@ def wait_screen(client, predicate, what, timeout=10):
         if time.monotonic() > end:
             raise HarnessError("the screen never showed %s" % what)
         time.sleep(0.05)
+
+
+def wait_picture(test, step, client, expected, timeout=10):
+    """Waits until the screen shows `expected`; fails `test` as compare_pictures does when it
+    never does."""
+    try:
+        return wait_screen(client, lambda img: img == expected, step, timeout)
+    except HarnessError:
+        img = client.stable_screenshot()
+        compare_pictures(test, step, expected, img)
+        return img
 
 
 def wait_chat_lines(client, count, timeout=10):

@@ -35,15 +35,17 @@ def settled(prog, quiet=0.5, timeout=15, unlike=None):
 
 def fading_in(prog, timeout=15):
     """The first screenshot that is not all black after an all-black one: the
-    next screen has begun to fade in."""
+    next screen has begun to fade in. With it, the time the last all-black
+    capture began, before which the fade-in cannot have begun."""
     deadline = time.time() + timeout
-    was_black = False
+    black_at = None
     while time.time() < deadline:
+        began = time.time()
         img = prog.screenshot()
         if all_black(img):
-            was_black = True
-        elif was_black:
-            return img
+            black_at = began
+        elif black_at is not None:
+            return img, black_at
         time.sleep(0.05)
     raise HarnessError("kor: no screen faded in within %d s" % timeout)
 

@@ -41,6 +41,7 @@ STARTED = ("   data/images.dat: OK\n"
            "- Sound volume: 255\n"
            "- Music volume: 170\n")
 SHUT_DOWN = "\n*** Shutting down"
+INTRO_SHOWN = 1.0  # seconds an intro picture stays at least, from the start of its fade-in
 COULD_NOT_INIT = "\n*** Could not init game!!\n"
 
 
@@ -155,26 +156,44 @@ class KorTest(unittest.TestCase):
     def test_intro_pictures_come_before_the_title_whatever_is_pressed(self):
         # ESC and ENTER pressed and released while an intro picture shows are
         # never seen: the next screens still come, and the title waits for ENTER.
-        with Xvfb() as x, GameDir() as game:
-            kor = self.start(x, game, ini="")
-            pictures = []
-            for _ in range(2):
-                fading_in(kor)
-                kor.key("Escape")
-                kor.key("Return")
-                pictures.append(settled(kor, quiet=0.4, unlike=pictures[-1] if pictures else None))
-            first, second = pictures
-            title = settled(kor, quiet=0.6, unlike=second)
-            save_shot(first, "intro-1.png")
-            save_shot(second, "intro-2.png")
-            compare_pictures(self, "first intro picture and title", title, first, same=False)
-            compare_pictures(self, "second intro picture and title", title, second, same=False)
-            # Still the title when ENTER is pressed, and that ENTER is what moves on.
-            compare_pictures(self, "title before ENTER", title, kor.screenshot())
-            kor.key("Return")
-            settled(kor, unlike=title)
+        # (ESC between two screens ends the run, so a run in which the keys could
+        # not be pressed early enough in a picture is run again.)
+        for _ in range(3):
+            with Xvfb() as x, GameDir() as game:
+                kor = self.start(x, game, ini="")
+                pictures = self.intro_pictures_with_keys(kor)
+                if pictures is not None:
+                    self.title_waits_for_enter(kor, *pictures)
+                    return
+                kor.kill()
+        self.fail("the keys never came within an intro picture")
+
+    def intro_pictures_with_keys(self, kor):
+        """Both intro pictures, ESC and ENTER pressed during each; None when the keys
+        came too late: an intro picture stays for at least a second once its fade-in
+        has begun."""
+        pictures = []
+        for _ in range(2):
+            _, black_at = fading_in(kor)
             kor.key("Escape")
-            self.assertEqual(kor.wait_exit(), 0)
+            kor.key("Return")
+            if time.time() > black_at + INTRO_SHOWN:
+                return None
+            pictures.append(settled(kor, quiet=0.4, unlike=pictures[-1] if pictures else None))
+        return pictures
+
+    def title_waits_for_enter(self, kor, first, second):
+        title = settled(kor, quiet=0.6, unlike=second)
+        save_shot(first, "intro-1.png")
+        save_shot(second, "intro-2.png")
+        compare_pictures(self, "first intro picture and title", title, first, same=False)
+        compare_pictures(self, "second intro picture and title", title, second, same=False)
+        # Still the title when ENTER is pressed, and that ENTER is what moves on.
+        compare_pictures(self, "title before ENTER", title, kor.screenshot())
+        kor.key("Return")
+        settled(kor, unlike=title)
+        kor.key("Escape")
+        self.assertEqual(kor.wait_exit(), 0)
 
     def test_close_button_during_an_intro_picture_ends_the_run_once_it_has_shown(self):
         with Xvfb() as x, GameDir() as game:

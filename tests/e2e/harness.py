@@ -97,6 +97,7 @@ Notes
     printed), e.g. to look at screenshots saved into GameDir.tempdir.
 """
 
+import contextlib
 import ctypes
 import errno
 import os
@@ -416,14 +417,23 @@ def _can_connect(display):
     return True
 
 
-def send_delete_window(display, window):
-    """Sends WM_PROTOCOLS / WM_DELETE_WINDOW to a top-level window, as a window manager does."""
+@contextlib.contextmanager
+def _x_connection(display, step):
+    """(libX11, connection) to the display, closed at the end; X errors noted from the start."""
     lib = _libx11()
     d = lib.XOpenDisplay(display.encode())
     if not d:
-        raise HarnessError("close: cannot open X display %s" % display)
+        raise HarnessError("%s: cannot open X display %s" % (step, display))
+    del _x_errors[:]
     try:
-        del _x_errors[:]
+        yield lib, d
+    finally:
+        lib.XCloseDisplay(d)
+
+
+def send_delete_window(display, window):
+    """Sends WM_PROTOCOLS / WM_DELETE_WINDOW to a top-level window, as a window manager does."""
+    with _x_connection(display, "close") as (lib, d):
         ev = _XEvent()
         ev.xclient.type = _CLIENT_MESSAGE
         ev.xclient.send_event = 1
@@ -438,19 +448,12 @@ def send_delete_window(display, window):
         lib.XSync(d, 0)
         if _x_errors:
             raise HarnessError("close: X error %d sending to window 0x%x" % (_x_errors[0], window))
-    finally:
-        lib.XCloseDisplay(d)
 
 
 def capture_window(display, window):
     """The pixels of a window as an Image, read from the X server. A window that is gone (or not
     shown) fails at once with HarnessError: the capture never waits for anything."""
-    lib = _libx11()
-    d = lib.XOpenDisplay(display.encode())
-    if not d:
-        raise HarnessError("screenshot: cannot open X display %s" % display)
-    try:
-        del _x_errors[:]
+    with _x_connection(display, "screenshot") as (lib, d):
         root, x, y = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_int()
         w, h, border, depth = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
         if not lib.XGetGeometry(d, window, ctypes.byref(root), ctypes.byref(x), ctypes.byref(y),
@@ -465,8 +468,6 @@ def capture_window(display, window):
         finally:
             lib.XFree(img.contents.data)
             lib.XFree(img)
-    finally:
-        lib.XCloseDisplay(d)
 
 
 def _rgb_image(xi):

@@ -35,17 +35,15 @@ def settled(prog, quiet=0.5, timeout=15, unlike=None):
 
 def fading_in(prog, timeout=15):
     """The first screenshot that is not all black after an all-black one: the
-    next screen has begun to fade in. With it, the time the last all-black
-    capture began, before which the fade-in cannot have begun."""
+    next screen has begun to fade in."""
     deadline = time.time() + timeout
-    black_at = None
+    was_black = False
     while time.time() < deadline:
-        began = time.time()
         img = prog.screenshot()
         if all_black(img):
-            black_at = began
-        elif black_at is not None:
-            return img, black_at
+            was_black = True
+        elif was_black:
+            return img
         time.sleep(0.05)
     raise HarnessError("kor: no screen faded in within %d s" % timeout)
 

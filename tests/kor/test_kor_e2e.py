@@ -12,7 +12,7 @@ import unittest
 
 from datafiles import write_datafile
 from harness import GameDir, HarnessError, Image, Xvfb, compare_pictures
-from kor_screens import enter_game, fading_in, settled, step
+from kor_screens import all_black, enter_game, fading_in, settled, step
 from window_icon import window_icon
 
 BUILD = os.environ["KOR_BUILD_DIR"]
@@ -41,7 +41,6 @@ STARTED = ("   data/images.dat: OK\n"
            "- Sound volume: 255\n"
            "- Music volume: 170\n")
 SHUT_DOWN = "\n*** Shutting down"
-INTRO_SHOWN = 1.0  # seconds an intro picture stays at least, from the start of its fade-in
 COULD_NOT_INIT = "\n*** Could not init game!!\n"
 
 
@@ -170,16 +169,17 @@ class KorTest(unittest.TestCase):
 
     def intro_pictures_with_keys(self, kor):
         """Both intro pictures, ESC and ENTER pressed during each; None when the keys
-        came too late: an intro picture stays for at least a second once its fade-in
-        has begun."""
+        may have come after a picture: a capture after them must still show it."""
         pictures = []
         for _ in range(2):
-            _, black_at = fading_in(kor)
+            fading_in(kor)
             kor.key("Escape")
             kor.key("Return")
-            if time.time() > black_at + INTRO_SHOWN:
+            after_keys = kor.screenshot()
+            picture = settled(kor, quiet=0.4, unlike=pictures[-1] if pictures else None)
+            if all_black(after_keys) or not no_brighter(after_keys, picture):
                 return None
-            pictures.append(settled(kor, quiet=0.4, unlike=pictures[-1] if pictures else None))
+            pictures.append(picture)
         return pictures
 
     def title_waits_for_enter(self, kor, first, second):

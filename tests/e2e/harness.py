@@ -1,7 +1,7 @@
 """End-to-end harness: runs Allegro 4 programs in a private Xvfb and drives them like a user.
 
-Standard library only. Needs the tools Xvfb, xdotool, xwininfo, xmessage (x11-utils) and import
-(ImageMagick), and libX11.so.6 (for the close button).
+Standard library only. Needs the tools Xvfb, xdotool, xwininfo and xmessage (x11-utils), and
+libX11.so.6 (for the close button and the screenshots).
 
 Example (kor_e2e_test() puts this folder on PYTHONPATH; window titles here are placeholders)
 -------
@@ -61,8 +61,9 @@ Program
                               (Allegro's mouse_b bits: left 1, right 2, middle 4)
     .click(x=None, y=None, button=1, hold_ms=60, pause_ms=60)   moves first when x, y given
     .close()                  WM_DELETE_WINDOW to the top-level window (the close button)
-    .screenshot(path=None) -> Image   canvas pixels; saved as PNG (path ending .png) or PPM
-    .stable_screenshot(path=None, timeout=5) -> Image   repeats until two captures are equal
+    .screenshot(path=None) -> Image   canvas pixels, read from the X server; saved as PNG (path
+                              ending .png) or PPM. A window that has gone fails at once.
+    .stable_screenshot(path=None, timeout=10) -> Image   repeats until two captures are equal
     .message_text() -> str|None        text of this program's open message box (xmessage), if any
     .wait_message(timeout=10) -> str   waits for a message box; the text is exactly Allegro's
                               (Allegro adds "\\n" to a text that does not end with one)
@@ -98,6 +99,7 @@ Notes
     printed), e.g. to look at screenshots saved into GameDir.tempdir.
 """
 
+import contextlib
 import ctypes
 import errno
 import os
@@ -356,7 +358,18 @@ class _XErrorEvent(ctypes.Structure):
                 ("request_code", ctypes.c_ubyte), ("minor_code", ctypes.c_ubyte)]
 
 
+class _XImage(ctypes.Structure):
+    # Only the fields read here; the functions that follow them in Xlib's record are never used.
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
+                ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int), ("red_mask", ctypes.c_ulong),
+                ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong), ("obdata", ctypes.c_void_p)]
+
+
 _CLIENT_MESSAGE = 33
+_ALL_PLANES, _Z_PIXMAP, _LSB_FIRST = 0xFFFFFFFF, 2, 0
 _ERROR_HANDLER_TYPE = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.POINTER(_XErrorEvent))
 _xlib = None
 _x_errors = []
@@ -387,6 +400,13 @@ def _libx11():
         lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
         lib.XSetErrorHandler.argtypes = [_ERROR_HANDLER_TYPE]
         lib.XSetErrorHandler.restype = ctypes.c_void_p
+        lib.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong)] + \
+            [ctypes.POINTER(ctypes.c_int)] * 2 + [ctypes.POINTER(ctypes.c_uint)] * 4
+        lib.XGetGeometry.restype = ctypes.c_int
+        lib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                  ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        lib.XGetImage.restype = ctypes.POINTER(_XImage)
+        lib.XFree.argtypes = [ctypes.c_void_p]
         lib.XSetErrorHandler(_x_error_handler)
         _xlib = lib
     return _xlib
@@ -401,14 +421,23 @@ def _can_connect(display):
     return True
 
 
-def send_delete_window(display, window):
-    """Sends WM_PROTOCOLS / WM_DELETE_WINDOW to a top-level window, as a window manager does."""
+@contextlib.contextmanager
+def _x_connection(display, step):
+    """(libX11, connection) to the display, closed at the end; X errors noted from the start."""
     lib = _libx11()
     d = lib.XOpenDisplay(display.encode())
     if not d:
-        raise HarnessError("close: cannot open X display %s" % display)
+        raise HarnessError("%s: cannot open X display %s" % (step, display))
+    del _x_errors[:]
     try:
-        del _x_errors[:]
+        yield lib, d
+    finally:
+        lib.XCloseDisplay(d)
+
+
+def send_delete_window(display, window):
+    """Sends WM_PROTOCOLS / WM_DELETE_WINDOW to a top-level window, as a window manager does."""
+    with _x_connection(display, "close") as (lib, d):
         ev = _XEvent()
         ev.xclient.type = _CLIENT_MESSAGE
         ev.xclient.send_event = 1
@@ -423,8 +452,40 @@ def send_delete_window(display, window):
         lib.XSync(d, 0)
         if _x_errors:
             raise HarnessError("close: X error %d sending to window 0x%x" % (_x_errors[0], window))
-    finally:
-        lib.XCloseDisplay(d)
+
+
+def capture_window(display, window):
+    """The pixels of a window as an Image, read from the X server. A window that is gone (or not
+    shown) fails at once with HarnessError: the capture never waits for anything."""
+    with _x_connection(display, "screenshot") as (lib, d):
+        root, x, y = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_int()
+        w, h, border, depth = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
+        if not lib.XGetGeometry(d, window, ctypes.byref(root), ctypes.byref(x), ctypes.byref(y),
+                                ctypes.byref(w), ctypes.byref(h), ctypes.byref(border), ctypes.byref(depth)):
+            raise HarnessError("screenshot: window 0x%x is gone" % window)
+        img = lib.XGetImage(d, window, 0, 0, w.value, h.value, _ALL_PLANES, _Z_PIXMAP)
+        if not img:
+            raise HarnessError("screenshot: window 0x%x cannot be read (gone or not shown; X error %s)"
+                               % (window, _x_errors[:1]))
+        try:
+            return _rgb_image(img.contents)
+        finally:
+            lib.XFree(img.contents.data)
+            lib.XFree(img)
+
+
+def _rgb_image(xi):
+    """An Image of a 32-bit TrueColor XImage (what a 24-bit screen gives)."""
+    if (xi.bits_per_pixel, xi.byte_order, xi.red_mask, xi.green_mask, xi.blue_mask) != \
+            (32, _LSB_FIRST, 0xFF0000, 0xFF00, 0xFF):
+        raise HarnessError("screenshot: unexpected pixel format (%d bits a pixel, byte order %d, masks "
+                           "%x %x %x)" % (xi.bits_per_pixel, xi.byte_order, xi.red_mask, xi.green_mask,
+                                          xi.blue_mask))
+    raw = ctypes.string_at(xi.data, xi.bytes_per_line * xi.height)
+    rows = b"".join(raw[r * xi.bytes_per_line:r * xi.bytes_per_line + xi.width * 4] for r in range(xi.height))
+    rgb = bytearray(xi.width * xi.height * 3)
+    rgb[0::3], rgb[1::3], rgb[2::3] = rows[2::4], rows[1::4], rows[0::4]  # pixels stored as B, G, R, pad
+    return Image(xi.width, xi.height, rgb)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -937,16 +998,14 @@ class Program:
         """Captures the drawing window; saves it when a path is given (.png or .ppm)."""
         self._need_window("screenshot")
         try:
-            raw = _run(["import", "-silent", "-window", str(self.canvas), "-depth", "8", "ppm:-"],
-                       self.env, "screenshot")
-            img = Image.from_ppm(raw)
-        except (HarnessError, ValueError) as e:
-            self.fail("screenshot: %s" % e)
+            img = capture_window(self.display, self.canvas)
+        except HarnessError as e:
+            self.fail(str(e))
         if path is not None:
             img.save(path)
         return img
 
-    def stable_screenshot(self, path=None, timeout=5):
+    def stable_screenshot(self, path=None, timeout=10):
         """Captures until two captures in a row are equal; returns (and saves) that picture."""
         last = [None]
 

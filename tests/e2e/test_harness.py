@@ -143,8 +143,10 @@ class ProbeTest(unittest.TestCase):
         self.assertIsNone(probe.message_text())
         probe.key("m")
         self.assertEqual(probe.wait_message(), "Probe message\n")
-        time.sleep(0.2)
-        self.assertTrue(probe.running)  # blocked in the message box until OK
+        # The box's own program has started and shows the text by now: a message call that
+        # did not wait for OK would have let the probe end already.
+        self.assertTrue(probe.running)
+        self.assertNotIn("message closed", probe.stdout())
         probe.answer_message()
         self.assertEqual(probe.wait_exit(), 5)
         self.assertIn("message closed", probe.stdout())

@@ -57,9 +57,8 @@ def enter_game(kor):
 
 
 def step(kor, key, before, moves=True):
-    """One arrow key; the screen after it (changed from `before` when it moves)."""
+    """One arrow key; the screen after it (changed from `before` when it moves).
+    A key that moves nothing shows nothing: a next step that moves shows that it
+    was taken first (keys are taken in the order pressed)."""
     kor.key(key)
-    if moves:
-        return settled(kor, unlike=before)
-    time.sleep(0.5)
-    return settled(kor)
+    return settled(kor, unlike=before if moves else None)

@@ -12,7 +12,7 @@ import unittest
 
 from datafiles import write_datafile
 from harness import GameDir, HarnessError, Image, Xvfb, compare_pictures
-from kor_screens import enter_game, fading_in, settled, step
+from kor_screens import all_black, enter_game, fading_in, settled, step
 from window_icon import window_icon
 
 BUILD = os.environ["KOR_BUILD_DIR"]
@@ -79,18 +79,17 @@ def no_brighter(img, than):
     return all(a <= b for a, b in zip(img.data, than.data))
 
 
-def screenshots_until_dimmed(kor, than, timeout=10):
-    """Screenshots taken until one is less than half as bright as `than` (that
-    one kept): the screen is fading out. None is taken once the window may be
-    gone, as a capture of a window that no longer exists waits for a click."""
+def screenshots_until_gone(kor, timeout=10):
+    """(time, screenshot) pairs taken until the window is gone and the program has ended."""
     shots = []
-    bright = sum(than.data)
     deadline = time.time() + timeout
     while time.time() < deadline:
-        shots.append(kor.screenshot())
-        if sum(shots[-1].data) * 2 < bright:
+        try:
+            shots.append((time.time(), kor.screenshot()))
+        except HarnessError:
+            kor.wait_exit()  # a capture fails once the window is gone: the run is ending
             return shots
-    raise HarnessError("kor: the screen did not fade out within %d s" % timeout)
+    raise HarnessError("kor: the window stayed open for %d s" % timeout)
 
 
 class KorTest(unittest.TestCase):
@@ -116,7 +115,8 @@ class KorTest(unittest.TestCase):
         with Xvfb() as x, GameDir() as game:
             kor = self.start(x, game)
             _, start = enter_game(kor)
-            # (12, 13) below the start is water: nothing moves.
+            # (12, 13) below the start is water: nothing moves, here or later (the
+            # step right below shifts the view sideways only).
             after_water = step(kor, "Down", start, moves=False)
             compare_pictures(self, "step down into water", start, after_water)
             # (13, 12) is open ground: the view moves one cell left under the avatar.
@@ -155,26 +155,45 @@ class KorTest(unittest.TestCase):
     def test_intro_pictures_come_before_the_title_whatever_is_pressed(self):
         # ESC and ENTER pressed and released while an intro picture shows are
         # never seen: the next screens still come, and the title waits for ENTER.
-        with Xvfb() as x, GameDir() as game:
-            kor = self.start(x, game, ini="")
-            pictures = []
-            for _ in range(2):
-                fading_in(kor)
-                kor.key("Escape")
-                kor.key("Return")
-                pictures.append(settled(kor, quiet=0.4, unlike=pictures[-1] if pictures else None))
-            first, second = pictures
-            title = settled(kor, quiet=0.6, unlike=second)
-            save_shot(first, "intro-1.png")
-            save_shot(second, "intro-2.png")
-            compare_pictures(self, "first intro picture and title", title, first, same=False)
-            compare_pictures(self, "second intro picture and title", title, second, same=False)
-            time.sleep(1)
-            compare_pictures(self, "title a second later", title, kor.screenshot())
-            kor.key("Return")
-            settled(kor, unlike=title)
+        # (ESC between two screens ends the run, so a run in which the keys could
+        # not be pressed early enough in a picture is run again.)
+        for _ in range(3):
+            with Xvfb() as x, GameDir() as game:
+                kor = self.start(x, game, ini="")
+                pictures = self.intro_pictures_with_keys(kor)
+                if pictures is not None:
+                    self.title_waits_for_enter(kor, *pictures)
+                    return
+                kor.kill()
+        self.fail("the keys never came within an intro picture")
+
+    def intro_pictures_with_keys(self, kor):
+        """Both intro pictures, ESC and ENTER pressed during each; None when the keys
+        may have come after a picture: a capture after them must still show it."""
+        pictures = []
+        for _ in range(2):
+            fading_in(kor)
             kor.key("Escape")
-            self.assertEqual(kor.wait_exit(), 0)
+            kor.key("Return")
+            after_keys = kor.screenshot()
+            picture = settled(kor, quiet=0.4, unlike=pictures[-1] if pictures else None)
+            if all_black(after_keys) or not no_brighter(after_keys, picture):
+                return None
+            pictures.append(picture)
+        return pictures
+
+    def title_waits_for_enter(self, kor, first, second):
+        title = settled(kor, quiet=0.6, unlike=second)
+        save_shot(first, "intro-1.png")
+        save_shot(second, "intro-2.png")
+        compare_pictures(self, "first intro picture and title", title, first, same=False)
+        compare_pictures(self, "second intro picture and title", title, second, same=False)
+        # Still the title when ENTER is pressed, and that ENTER is what moves on.
+        compare_pictures(self, "title before ENTER", title, kor.screenshot())
+        kor.key("Return")
+        settled(kor, unlike=title)
+        kor.key("Escape")
+        self.assertEqual(kor.wait_exit(), 0)
 
     def test_close_button_during_an_intro_picture_ends_the_run_once_it_has_shown(self):
         with Xvfb() as x, GameDir() as game:
@@ -183,11 +202,13 @@ class KorTest(unittest.TestCase):
             kor.close()
             # The first picture stays until it fades out, and the run ends before
             # a next screen could come (500 ms black, then its fade-in).
-            shots = screenshots_until_dimmed(kor, first)
-            dimmed = time.time()
+            shots = screenshots_until_gone(kor)
+            gone = time.time()
             self.assertEqual(kor.wait_exit(), 0)
-            self.assertLess(time.time() - dimmed, 1.5)
-            for i, shot in enumerate(shots):
+            dimmed = [when for when, shot in shots if sum(shot.data) * 2 < sum(first.data)]
+            self.assertTrue(dimmed, "the picture faded out before the window closed")
+            self.assertLess(gone - dimmed[0], 1.5)
+            for i, (_, shot) in enumerate(shots):
                 self.assertTrue(no_brighter(shot, first), "screenshot %d after the close" % i)
             self.assertEqual(body_of(kor.read_log()), STARTED + SHUT_DOWN)
 

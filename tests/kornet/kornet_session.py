@@ -9,11 +9,13 @@ import threading
 import time
 
 from game_server import frame  # noqa: F401 (re-exported for the tests)
-from harness import HarnessError
+from harness import HarnessError, compare_pictures
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 KORNET = os.path.join(os.environ.get("KOR_BUILD_DIR", ""), "bin", "kornet")
 RED = (255, 0, 0)
+INPUT_TEXT = (35, 35, 70)  # the colour of the chat's input line
+SYN_SENT = "02"  # the state of a TCP socket whose connect waits for an answer, in /proc/net/tcp
 
 
 def free_port():
@@ -122,6 +124,36 @@ class FullQueue:
             s.close()
 
 
+def connect_pending(pid):
+    """True while the process has a connect under way: a TCP socket of its own that still waits
+    for the server's answer (state SYN_SENT)."""
+    fd_dir = "/proc/%d/fd" % pid
+    inodes = set()
+    try:
+        names = os.listdir(fd_dir)
+    except OSError:
+        return False
+    for name in names:
+        try:
+            target = os.readlink(os.path.join(fd_dir, name))
+        except OSError:
+            continue
+        if target.startswith("socket:["):
+            inodes.add(target[len("socket:["):-1])
+    with open("/proc/net/tcp") as f:
+        rows = [line.split() for line in f.readlines()[1:]]
+    return any(row[3] == SYN_SENT and row[9] in inodes for row in rows)
+
+
+def wait_connect_pending(client, timeout=10):
+    """Waits until the client's connect waits for an answer."""
+    end = time.monotonic() + timeout
+    while not connect_pending(client.pid):
+        if time.monotonic() > end or not client.running:
+            raise HarnessError("kornet's connect never waited for the server")
+        time.sleep(0.05)
+
+
 def red_rows(img, top=0, bottom=445):
     """Rows between top and bottom (exclusive) that hold chat-log red, left of x 630."""
     return [y for y in range(top, bottom) if img.count(RED, 0, y, 630, 1)]
@@ -150,12 +182,37 @@ def wait_screen(client, predicate, what, timeout=10):
         time.sleep(0.05)
 
 
+def wait_picture(test, step, client, expected, timeout=10):
+    """Waits until the screen shows `expected`; fails `test` as compare_pictures does when it
+    never does."""
+    try:
+        return wait_screen(client, lambda img: img == expected, step, timeout)
+    except HarnessError:
+        img = client.stable_screenshot()
+        compare_pictures(test, step, expected, img)
+        return img
+
+
 def wait_chat_lines(client, count, timeout=10):
     """Waits until the chat log shows `count` lines of text; returns the picture and the lines'
     (first, last) row bands, oldest first."""
     img = wait_screen(client, lambda shot: len(text_rows(red_rows(shot))) == count,
                       "%d chat lines" % count, timeout)
     return img, text_rows(red_rows(img))
+
+
+def input_line_shown(img):
+    return img.count(INPUT_TEXT, 24, 445, 600, 16) > 0
+
+
+def type_chat_line(client, text):
+    """Opens the input line, types `text` and ends it with ENTER; the picture once the input
+    line has closed, by when the program has sent the line or dropped it."""
+    client.key("Return")
+    client.type_text(text)
+    wait_screen(client, input_line_shown, "the typed input line")
+    client.key("Return")
+    return wait_screen(client, lambda img: not input_line_shown(img), "the input line closed")
 
 
 def newest_line(img, pitch):

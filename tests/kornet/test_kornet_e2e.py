@@ -7,13 +7,13 @@ import time
 import unittest
 
 from harness import GameDir, Xvfb, compare_pictures
-from kornet_session import (KORNET, RED, FullQueue, Server, frame, free_port, newest_line, red_rows, text_rows,
-                            wait_chat_lines, wait_screen)
+from kornet_session import (KORNET, RED, FullQueue, Server, connect_pending, frame, free_port, input_line_shown,
+                            newest_line, red_rows, type_chat_line, wait_chat_lines, wait_connect_pending,
+                            wait_picture, wait_screen)
 
 LOGIN_TRACE = "[NET] sent:  (%d bytes)\n"
-GIVE_UP_WITHIN = 0.5  # seconds from the key or the close button to the end of the program
+GIVE_UP_WITHIN = 0.5  # seconds from the key let go, or the close button, to the end of the program
 CLOSED = "The Kor server closed the connection"
-INPUT_TEXT = (35, 35, 70)
 
 
 def song(track):
@@ -99,14 +99,11 @@ class KornetTest(unittest.TestCase):
 
     def test_server_line_is_shown_in_red_and_typed_line_is_sent(self):
         server, client = self.connected_client()
-        before = client.stable_screenshot()
-        old = text_rows(red_rows(before))
-        self.assertEqual(2, len(old), "both status lines")
+        _, old = wait_chat_lines(client, 2)  # both status lines
         server.do(op="send", type=6, text="hello from the server")
         client.wait_output(r"^Received message type: 6 hello from the server$")
-        after = client.stable_screenshot(os.path.join(self.game.path, "chat.png"))
-        new = text_rows(red_rows(after))
-        self.assertEqual(3, len(new))
+        after, new = wait_chat_lines(client, 3)
+        after.save(os.path.join(self.game.path, "chat.png"))
         # The new line is the lowest one; the older lines moved up by one line's pitch.
         pitch = old[1][0] - old[0][0]
         self.assertEqual([(a - pitch, b - pitch) for a, b in old], new[:2])
@@ -137,16 +134,12 @@ class KornetTest(unittest.TestCase):
                           "Received message type: 4 last"], received)
         self.assertEqual(2, out.count("packet NOT OK!\n"))
         # Four of them are shown (types 2, 4, 6), under the two status lines.
-        shown = text_rows(red_rows(client.stable_screenshot()))
-        self.assertEqual(6, len(shown))
+        _, shown = wait_chat_lines(client, 6)
 
         # A zero-length message closes the connection; the client runs on and sends no more.
         server.do(op="zero", type=2)
         client.wait_output(r"^zero length packet!!\nclient \d+ exited\nReceived message type: 2 $")
-        client.key("Return")
-        client.type_text("lost")
-        client.key("Return")
-        time.sleep(0.3)
+        type_chat_line(client, "lost")
         self.assertNotIn("allocating packet with 4 bytes", client.stdout())
         # The closed line and then the empty line were added: the others moved up by two lines.
         pitch = shown[1][0] - shown[0][0]
@@ -166,15 +159,10 @@ class KornetTest(unittest.TestCase):
         told, _ = wait_chat_lines(client, 4)
         told.save(os.path.join(self.game.path, "closed.png"))
         compare_pictures(self, "the closed line", newest_line(shot, pitch), newest_line(told, pitch))
-        time.sleep(0.5)
+        # The client runs on: the input line still opens, and the typed line is dropped
+        # while the closed line stays the newest.
+        after = type_chat_line(client, "anyone")
         self.assertTrue(client.running)
-        client.key("Return")
-        client.type_text("anyone")
-        self.assertGreater(client.stable_screenshot().count(INPUT_TEXT, 24, 445, 600, 16), 0,
-                           "the input line is still drawn")
-        # The typed line is dropped and the closed line stays the newest.
-        client.key("Return")
-        after = wait_screen(client, lambda img: img.count(INPUT_TEXT, 24, 445, 600, 16) == 0, "the input line closed")
         compare_pictures(self, "chat after a dropped line", told.crop(0, 0, 640, 445), after.crop(0, 0, 640, 445))
         self.assertNotIn("allocating packet with 6 bytes", client.stdout())
         client.close()
@@ -206,12 +194,14 @@ class KornetTest(unittest.TestCase):
                 client = self.x.start(KORNET, cwd=self.game)
                 client.wait_window("Korvath")
                 client.wait_output(r"^trying to connect server\.\.\. ")
-                time.sleep(0.3)
-                start = time.monotonic()
+                wait_connect_pending(client)
+                # Timed from when the key has been let go: the tools' own time to press it,
+                # long on a loaded machine, is not the program's.
                 if action == "close":
                     client.close()
                 else:
                     client.key(action)
+                start = time.monotonic()
                 self.assertEqual(0, client.wait_exit())
                 self.assertLess(time.monotonic() - start, GIVE_UP_WITHIN)
                 self.assertIn("connect: Operation canceled\n", client.stderr())
@@ -227,8 +217,12 @@ class KornetTest(unittest.TestCase):
         client = self.x.start(KORNET, cwd=self.game)
         client.wait_window("Korvath")
         client.wait_output(r"^trying to connect server\.\.\. ")
-        time.sleep(6)
-        self.assertNotIn("connect:", client.stderr())
+        wait_connect_pending(client)
+        busy_until = time.monotonic() + 6
+        while time.monotonic() < busy_until:  # the connect waits on all the while
+            self.assertNotIn("connect:", client.stderr())
+            self.assertTrue(connect_pending(client.pid), "the connect still waits")
+            time.sleep(0.1)
         queue.serve()
         client.wait_output(r"^trying to connect server\.\.\. connected!$", timeout=10)
         queue.wait_received(frame(3, b"nada#nada#nada"))
@@ -315,25 +309,24 @@ class KornetTest(unittest.TestCase):
 
     def assert_chat_leaves_no_old_text(self, name):
         server, client = self.connected_client()
-        before = client.stable_screenshot()
-        old = text_rows(red_rows(before))
-        self.assertEqual(2, len(old))
+        before, old = wait_chat_lines(client, 2)
         # A new line moves both up by one line: each shows alone at its new place.
         server.do(op="send", type=2, text="pushed")
         client.wait_output(r"^Received message type: 2 pushed$")
-        moved = client.stable_screenshot(os.path.join(self.game.path, "moved-%s.png" % name))
+        moved, _ = wait_chat_lines(client, 3)
+        moved.save(os.path.join(self.game.path, "moved-%s.png" % name))
         pitch = old[1][0] - old[0][0]
         compare_pictures(self, "old lines moved up by one line (%s)" % name,
                          before.crop(0, old[0][0], 640, 2 * pitch), moved.crop(0, old[0][0] - pitch, 640, 2 * pitch))
-        self.assertEqual(3, len(text_rows(red_rows(moved))))
         # Characters typed and erased again leave the input line as it was.
         client.key("Return")
-        opened = client.stable_screenshot()
+        opened = wait_screen(client, input_line_shown, "the input line opened")
         client.type_text("wxyz")
+        wait_screen(client, lambda img: img != opened, "the typed characters")
         for _ in range(4):
             client.key("BackSpace")
-        erased = client.stable_screenshot(os.path.join(self.game.path, "erased-%s.png" % name))
-        compare_pictures(self, "input line typed and erased again (%s)" % name, opened, erased)
+        erased = wait_picture(self, "input line typed and erased again (%s)" % name, client, opened)
+        erased.save(os.path.join(self.game.path, "erased-%s.png" % name))
         self.end_with_escape(client)
 
 

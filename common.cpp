@@ -119,8 +119,7 @@ void get_gif_coords(int num, int coords[2]) {
 
 // What fails once a regular file is open: no packed file, a broken stream.
 static int damaged(FileCause *why) {
-    if (why)
-        *why = {CAUSE_DAMAGED, 0};
+    note_cause(why, CAUSE_DAMAGED);
     return -2;
 }
 

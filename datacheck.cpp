@@ -388,19 +388,14 @@ int datafile_sound(const char *filename, FileCause *why) {
     // A packed stream takes at most 9 bytes for 8 it unpacks to: no more of the file can count.
     const long most_read = 4 + DATAFILE_MAX_BYTES + DATAFILE_MAX_BYTES / 8 + 2;
     std::vector<unsigned char> file;
-    FileCause cause;
-    if (pack_read_all(filename, file, most_read, F_READ, &cause) != 0) {
-        if (why)
-            *why = cause;
+    if (pack_read_all(filename, file, most_read, F_READ, why) != 0)
         return -1;
-    }
     PackStream content(file, DATAFILE_MAX_BYTES);
     bool no_magic = content.refused() && file.size() >= 4;
     Span s = {&content, UINT64_MAX};
     int32_t magic;
     if (get_s32(s, magic) && magic == DAT_MAGIC && list_sound(s, 0))
         return 0;
-    if (why)
-        *why = {no_magic ? CAUSE_PROTECTED : content.bound_reached() ? CAUSE_TOO_LARGE : CAUSE_DAMAGED, 0};
+    note_cause(why, no_magic ? CAUSE_PROTECTED : content.bound_reached() ? CAUSE_TOO_LARGE : CAUSE_DAMAGED);
     return -1;
 }

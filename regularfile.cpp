@@ -9,8 +9,7 @@
 #include <unistd.h>
 
 static int fail(FileCause *why, Cause cause, int error = 0) {
-    if (why)
-        *why = {cause, error};
+    note_cause(why, cause, error);
     return cause == CAUSE_MISSING ? FILE_MISSING : FILE_REFUSED;
 }
 

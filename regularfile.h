@@ -27,6 +27,12 @@ struct FileCause {
     int error = 0;  // the errno of CAUSE_UNREADABLE
 };
 
+// Puts `cause` (with its `error`) into `why`, where a caller asked for it.
+inline void note_cause(FileCause *why, Cause cause, int error = 0) {
+    if (why)
+        *why = {cause, error};
+}
+
 // Opens `filename` for reading, links followed. Returns the descriptor
 // (close-on-exec) of a regular file, FILE_MISSING or FILE_REFUSED. A name in a
 // folder that cannot be entered or read is refused, never taken as missing.

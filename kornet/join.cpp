@@ -11,6 +11,7 @@
 #include <string.h>
 
 const char *SERVER_HOST = "127.0.0.1";
+const char *const GUI_PICTURE = "data/images/gui.pcx";
 BITMAP *gui_bmp = NULL;
 
 unsigned short cut_port(int setting) {
@@ -41,7 +42,7 @@ const char *config_text(const char *section, const char *key, const char *def) {
 }
 
 void join_game() {
-    gui_bmp = load_checked_pcx("data/images/gui.pcx");
+    gui_bmp = load_checked_pcx(GUI_PICTURE);
     net_init();
     unsigned short port = cut_port(get_config_int("net", "serverport", 5980));
     chat_init();

@@ -6,6 +6,8 @@
 
 // The game server runs on this machine.
 extern const char *SERVER_HOST;
+// The game-screen frame's picture, and the frame loaded from it (none when it is missing).
+extern const char *const GUI_PICTURE;
 extern BITMAP *gui_bmp;
 
 // The port setting's low 16 bits, taken as unsigned.

@@ -70,8 +70,7 @@ static MIDI *load_checked_song(const char *filename) {
 // The game-screen frame may be missing (the frame's place is cleared then), but
 // one that is there must pass the check.
 static bool frame_picture_usable() {
-    const char *filename = "data/images/gui.pcx";
-    return access(filename, F_OK) != 0 || pcx_sound(filename) == 0;
+    return access(GUI_PICTURE, F_OK) != 0 || pcx_sound(GUI_PICTURE) == 0;
 }
 
 int load_menu() {

@@ -15,25 +15,19 @@ namespace {
 
 const char *const DATAFILES[] = {"data/images.dat", "data/fonts.dat", "data/tiles.dat", "data/music.dat"};
 
-std::string sample_root;
+SampleFolders samples;
 
 // The sample game folders the maker writes, made once for the whole suite.
 class DatafileCheck : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ensure_allegro();
-        char tmpl[] = "/tmp/kordatacheck.XXXXXX";
-        sample_root = mkdtemp(tmpl);
-        std::string maker = std::string(MAKE_SAMPLE_DATA) + " ";
-        std::string quiet = " >/dev/null 2>&1";
-        ASSERT_EQ(0, system((maker + sample_root + "/game" + quiet).c_str()));
-        ASSERT_EQ(0, system((maker + "--early " + sample_root + "/early" + quiet).c_str()));
+        samples.make();
+        ASSERT_EQ(0, samples.add(MAKE_SAMPLE_DATA, "game"));
+        ASSERT_EQ(0, samples.add(MAKE_SAMPLE_DATA, "early", true));
     }
-    static void TearDownTestSuite() {
-        std::string cmd = "rm -rf '" + sample_root + "'";
-        if (system(cmd.c_str()) != 0) {}
-    }
-    static std::string sample(const char *folder, const char *file) { return sample_root + "/" + folder + "/" + file; }
+    static void TearDownTestSuite() { samples.remove(); }
+    static std::string sample(const char *folder, const char *file) { return samples.path(folder, file); }
 
     TempFolder folder_;
 };

@@ -16,22 +16,17 @@
 
 namespace {
 
-std::string sample_root;
+SampleFolders samples;
 
 class FileCheck : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ensure_allegro();
-        char tmpl[] = "/tmp/korfilecheck.XXXXXX";
-        sample_root = mkdtemp(tmpl);
-        std::string cmd = std::string(MAKE_SAMPLE_DATA) + " " + sample_root + "/game >/dev/null 2>&1";
-        ASSERT_EQ(0, system(cmd.c_str()));
+        samples.make();
+        ASSERT_EQ(0, samples.add(MAKE_SAMPLE_DATA, "game"));
     }
-    static void TearDownTestSuite() {
-        std::string cmd = "rm -rf '" + sample_root + "'";
-        if (system(cmd.c_str()) != 0) {}
-    }
-    static std::string sample(const char *file) { return read_plain((sample_root + "/game/" + file).c_str()); }
+    static void TearDownTestSuite() { samples.remove(); }
+    static std::string sample(const char *file) { return read_plain(samples.path("game", file).c_str()); }
 
     TempFolder folder_;
 };
@@ -52,6 +47,24 @@ bool song_loads(const char *name) {
     return m != nullptr;
 }
 
+// A file's bytes, what they are, and the check's expected result.
+struct Row {
+    std::string what, file;
+    int expected;
+};
+
+// Writes each row's file as `name` and checks it; a file the check passes must load.
+void expect_rows(const std::vector<Row> &rows, const char *name, int (*check)(const char *),
+                 bool (*loads)(const char *)) {
+    for (const Row &r : rows) {
+        write_plain(name, r.file);
+        EXPECT_EQ(r.expected, check(name)) << r.what;
+        if (r.expected == 0) {
+            EXPECT_TRUE(loads(name)) << r.what;
+        }
+    }
+}
+
 const Bytes ONE_NOTE = {0x00, 0x90, 0x3C, 0x64, 0x60, 0x80, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00};
 
 TEST_F(FileCheck, MidiFiles) {
@@ -59,10 +72,6 @@ TEST_F(FileCheck, MidiFiles) {
     ASSERT_GT(title.size(), 22u);
     std::string one = text(midi_file_bytes({96, {ONE_NOTE}}));
     std::vector<Bytes> many(MIDI_TRACKS, ONE_NOTE);
-    struct Row {
-        std::string what, file;
-        int expected;
-    };
     std::vector<Row> rows = {
         {"the sample title song", title, 0},
         {"a song of every kind of event", text(midi_file_bytes({96, {every_event_track(), ONE_NOTE}})), 0},
@@ -84,13 +93,7 @@ TEST_F(FileCheck, MidiFiles) {
         rows.push_back({t.what, text(midi_file_bytes({96, {ONE_NOTE, t.track}})), -1});
     for (size_t n = 0; n < title.size(); n++)
         rows.push_back({"the title song cut to " + std::to_string(n) + " bytes", title.substr(0, n), -1});
-    for (const Row &r : rows) {
-        write_plain("song.mid", r.file);
-        EXPECT_EQ(r.expected, midi_file_sound("song.mid")) << r.what;
-        if (r.expected == 0) {
-            EXPECT_TRUE(song_loads("song.mid")) << r.what;
-        }
-    }
+    expect_rows(rows, "song.mid", midi_file_sound, song_loads);
     EXPECT_EQ(-1, midi_file_sound("missing.mid"));
 }
 
@@ -129,10 +132,6 @@ TEST_F(FileCheck, PcxFiles) {
     le16(wide, 8, 20000);  // 20001 x 2001 with the lines to match: more than the file decodes to
     le16(wide, 10, 2000);
     le16(wide, 66, 20002);
-    struct Row {
-        std::string what, file;
-        int expected;
-    };
     std::vector<Row> rows = {
         {"the sample title picture", menu, 0},
         {"the sample frame picture", gui, 0},
@@ -165,18 +164,12 @@ TEST_F(FileCheck, PcxFiles) {
             {"ImageMagick's picture with alpha", "-size 33x17 xc:red -type TrueColorAlpha", -1},
         };
         for (auto &m : made) {
-            std::string cmd = "cd '" + sample_root + "/game' && convert " + m.args + " '" + folder_.path() + "/im.pcx'";
+            std::string cmd = "cd '" + samples.path("game", "") + "' && convert " + m.args + " '" + folder_.path() + "/im.pcx'";
             ASSERT_EQ(0, system(cmd.c_str())) << m.what;
             rows.push_back({m.what, read_plain("im.pcx"), m.expected});
         }
     }
-    for (const Row &r : rows) {
-        write_plain("picture.pcx", r.file);
-        EXPECT_EQ(r.expected, pcx_sound("picture.pcx")) << r.what;
-        if (r.expected == 0) {
-            EXPECT_TRUE(picture_loads("picture.pcx")) << r.what;
-        }
-    }
+    expect_rows(rows, "picture.pcx", pcx_sound, picture_loads);
     EXPECT_EQ(-1, pcx_sound("missing.pcx"));
 }
 

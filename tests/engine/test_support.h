@@ -34,6 +34,33 @@ inline void install_stand_in_mouse(MOUSE_DRIVER &driver) {
     mouse_driver = &driver;
 }
 
+// A temporary folder of sample game folders, each made by the sample-data maker
+// `maker`: made once for a whole test suite (SetUpTestSuite) and removed after it.
+class SampleFolders {
+public:
+    // Makes the folder: its path.
+    const std::string &make() {
+        char tmpl[] = "/tmp/korsamples.XXXXXX";
+        root_ = mkdtemp(tmpl);
+        return root_;
+    }
+    // Makes the sample game folder `name` in it (the early editor's with `early`):
+    // the maker's exit status.
+    int add(const char *maker, const char *name, bool early = false) const {
+        std::string cmd = std::string(maker) + (early ? " --early " : " ") + root_ + "/" + name + " >/dev/null 2>&1";
+        return system(cmd.c_str());
+    }
+    // The path of `file` in the sample game folder `name`.
+    std::string path(const char *name, const char *file) const { return root_ + "/" + name + "/" + file; }
+    void remove() const {
+        std::string cmd = "rm -rf '" + root_ + "'";
+        if (system(cmd.c_str()) != 0) {}
+    }
+
+private:
+    std::string root_;
+};
+
 // Runs a test inside a fresh temporary folder holding data/map and data/db.
 class TempFolder {
 public:

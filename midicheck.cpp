@@ -1,12 +1,15 @@
 // The MIDI check: walks each track the way the library's player reads it. The
-// player takes a status byte (high bit set) or repeats the last channel status
-// (running status, which meta and sysex events leave as it was); a channel
-// message carries two data bytes (one for a program change or channel
-// pressure); sysex events (F0, F7) and meta events (FF, type) carry a
-// variable-length size and that many bytes; the end-of-track meta event (2F)
-// ends the track. A MIDI file is read as load_midi reads it: the header's
-// fields right after its size (which it skips), then the tracks one after the
-// other, each "MTrk", its length and its bytes.
+// player takes a status byte (high bit set) or repeats the last status that was
+// not a sysex or meta event (running status); the status's data bytes follow
+// (two for most channel messages, one for a program change or channel
+// pressure, two for a song position, one for a song select, none for the other
+// system messages or when there is no status yet, in which case the byte starts
+// the next delta time). Sysex events (F0, F7) and meta events (FF, type) carry
+// a variable-length size and that many bytes; the end-of-track meta event (2F)
+// ends the track. A MIDI file is read as load_midi reads it: an RMID file's RIFF
+// chunks up to "RMID", then the data chunk's tag and size; the header's fields
+// right after its size (which it skips), then the tracks one after the other,
+// each "MTrk", its length and its bytes.
 #include "midicheck.h"
 
 #include <stdint.h>
@@ -18,10 +21,12 @@
 
 namespace {
 
-// A variable-length number is at most 4 bytes of 7 bits.
+// A variable-length number is at most 4 bytes of 7 bits: more would overflow
+// the player's arithmetic on delta times.
 const int VARLEN_MAX_BYTES = 4;
 
-const int META = 0xFF, END_OF_TRACK = 0x2F;
+const int SYSEX = 0xF0, SYSEX_PART = 0xF7, META = 0xFF, END_OF_TRACK = 0x2F;
+const int SONG_POSITION = 0xF2, SONG_SELECT = 0xF3;
 
 // Reads the variable-length number at `pos`, which must end within the track.
 bool get_varlen(const unsigned char *track, size_t length, size_t &pos, uint32_t &v) {
@@ -35,10 +40,26 @@ bool get_varlen(const unsigned char *track, size_t length, size_t &pos, uint32_t
     return false;
 }
 
-// Data bytes of a channel message by its status.
-size_t channel_data_bytes(int status) {
-    int kind = status >> 4;
-    return kind == 0xC || kind == 0xD ? 1 : 2;
+// Data bytes the player takes after a status (0: no status yet).
+size_t data_bytes(int status) {
+    switch (status >> 4) {
+    case 0x0: return 0;
+    case 0xC: case 0xD: return 1;
+    case 0xF: return status == SONG_POSITION ? 2 : status == SONG_SELECT ? 1 : 0;
+    default: return 2;
+    }
+}
+
+// A status's data bytes from `pos` on; those of a channel message index the
+// player's tables of notes, programs and controllers, so stay below 128.
+bool data_sound(const unsigned char *track, size_t length, size_t &pos, int status) {
+    size_t n = data_bytes(status);
+    if (n > length - pos)
+        return false;
+    for (size_t i = 0; i < n; i++)
+        if (track[pos++] & 0x80 && status < 0xF0)
+            return false;
+    return true;
 }
 
 // A sysex or meta event's size and bytes, from `pos` on.
@@ -54,46 +75,78 @@ uint32_t get_be32(const unsigned char *p) {
     return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
 }
 
+int32_t get_le32(const unsigned char *p) {
+    return (int32_t)((uint32_t)p[3] << 24 | (uint32_t)p[2] << 16 | (uint32_t)p[1] << 8 | p[0]);
+}
+
 int get_be16(const unsigned char *p) {
     return p[0] << 8 | p[1];
 }
 
+// Where load_midi finds "MThd" in an RMID file: it skips the RIFF size, then
+// every chunk (tag, little-endian size, bytes) up to the "RMID" tag, then the
+// data chunk's tag and size. The end of the file reached on the way is an
+// error to the loader; a negative size would seek it backwards. 0 when there
+// is no such header.
+size_t rmid_header_at(const std::vector<unsigned char> &file) {
+    const size_t TAG = 4, SIZE = 4;
+    size_t pos = TAG + SIZE;
+    for (;;) {
+        if (file.size() < pos || file.size() - pos < TAG + SIZE)
+            return 0;
+        bool rmid = memcmp(&file[pos], "RMID", TAG) == 0;
+        pos += TAG;
+        if (rmid)
+            return pos + TAG + SIZE;
+        int32_t skip = get_le32(&file[pos]);
+        if (skip < 0)
+            return 0;
+        pos += SIZE + (size_t)skip;
+    }
+}
+
+// Where the MIDI header starts: at the top, or inside an RMID file.
+size_t header_at(const std::vector<unsigned char> &file) {
+    return file.size() >= 4 && memcmp(file.data(), "RIFF", 4) == 0 ? rmid_header_at(file) : 0;
+}
+
 }  // namespace
 
-bool midi_track_sound(const unsigned char *track, size_t length) {
+int install_song_player() {
+    if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, "") < 0)
+        return -1;
+    load_midi_patches();
+    return 0;
+}
+
+bool midi_track_sound(const unsigned char *track, size_t length, bool &timed) {
     size_t pos = 0;
     uint32_t delta;
-    int running = 0;  // no channel status yet
+    int running = 0;  // no status yet
     for (;;) {
         if (!get_varlen(track, length, pos, delta) || pos >= length)
             return false;
+        timed = timed || delta != 0;
         int status = track[pos];
-        if (status & 0x80)
+        if (status & 0x80) {
             pos++;
-        else
+            if (status != SYSEX && status != SYSEX_PART && status != META)
+                running = status;
+        } else {
             status = running;
-        if (status == 0)
-            return false;
-        if (status < 0xF0) {
-            running = status;
-            size_t n = channel_data_bytes(status);
-            if (n > length - pos)
-                return false;
-            for (size_t i = 0; i < n; i++)
-                if (track[pos++] & 0x80)
-                    return false;
-        } else if (status == META) {
+        }
+        if (status == META) {
             if (pos >= length)
                 return false;
             int type = track[pos++];
+            if (type == END_OF_TRACK)  // the player reads its size, not its bytes
+                return get_varlen(track, length, pos, delta);
             if (!sized_data_sound(track, length, pos))
                 return false;
-            if (type == END_OF_TRACK)
-                return true;
-        } else if (status == 0xF0 || status == 0xF7) {
+        } else if (status == SYSEX || status == SYSEX_PART) {
             if (!sized_data_sound(track, length, pos))
                 return false;
-        } else {  // system messages have no place in a song
+        } else if (!data_sound(track, length, pos, status)) {
             return false;
         }
     }
@@ -105,20 +158,23 @@ int midi_file_sound(const char *filename) {
         return -1;
     // "MThd", its size, the format (0 or 1), the track count and the beat divisions.
     const size_t HEADER = 14, TRACK_HEAD = 8;
-    if (file.size() < HEADER || memcmp(file.data(), "MThd", 4) != 0)
+    size_t pos = header_at(file);
+    if (file.size() < pos || file.size() - pos < HEADER || memcmp(&file[pos], "MThd", 4) != 0)
         return -1;
-    int format = get_be16(&file[8]), tracks = get_be16(&file[10]), divisions = get_be16(&file[12]);
+    const unsigned char *h = &file[pos];
+    int format = get_be16(h + 8), tracks = get_be16(h + 10), divisions = get_be16(h + 12);
     if (format > 1 || tracks < 1 || tracks > MIDI_TRACKS || divisions == 0)
         return -1;
-    size_t pos = HEADER;
+    pos += HEADER;
+    bool timed = false;
     for (int t = 0; t < tracks; t++) {
         if (file.size() - pos < TRACK_HEAD || memcmp(&file[pos], "MTrk", 4) != 0)
             return -1;
         uint32_t length = get_be32(&file[pos + 4]);
         pos += TRACK_HEAD;
-        if (length > file.size() - pos || !midi_track_sound(&file[pos], length))
+        if (length > file.size() - pos || !midi_track_sound(&file[pos], length, timed))
             return -1;
         pos += length;
     }
-    return 0;
+    return timed ? 0 : -1;
 }

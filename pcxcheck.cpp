@@ -51,6 +51,8 @@ int pcx_sound(const char *filename) {
 }
 
 BITMAP *load_checked_pcx(const char *filename) {
-    PALETTE scratch;
+    // The loader sets only the colours the file holds: a picture without the
+    // 256 colours at its end keeps the rest of this palette, black.
+    PALETTE scratch = {};
     return pcx_sound(filename) == 0 ? load_bitmap(filename, scratch) : NULL;
 }

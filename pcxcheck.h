@@ -15,7 +15,8 @@
 int pcx_sound(const char *filename);
 
 // The picture of a PCX file that passes the check (its palette not kept), or
-// none: a picture the check refuses is never loaded.
+// none: a picture the check refuses is never loaded. Colours a picture's file
+// does not hold are black.
 BITMAP *load_checked_pcx(const char *filename);
 
 #endif

@@ -1,6 +1,7 @@
 // The music service: volumes from the configuration, the music datafile, MIDI songs.
 #include "sound.h"
 #include "kor.h"
+#include "midicheck.h"
 
 Sound sound;
 
@@ -14,7 +15,7 @@ int Sound::init() {
     if (!(musics = data_load("data/music.dat", MUSIC_USED)))
         return -1;
     log_print("* Starting sound device: ");
-    if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, "") < 0) {
+    if (install_song_player() < 0) {
         allegro_message("Error initialising sound\n%s\n", allegro_error);
         log_println("ERROR! Unable to initialize sound!!");
         return -1;

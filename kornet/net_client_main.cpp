@@ -32,7 +32,7 @@ int init_gfx_sound() {
         allegro_message("Unable to set any graphic mode\n%s", allegro_error);
         return -1;
     }
-    if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, "") < 0) {
+    if (install_song_player() < 0) {
         allegro_message("Error initialising sound\n%s\n", allegro_error);
         log_println("Unable to initialize sound card!\n%s", allegro_error);
         return -1;

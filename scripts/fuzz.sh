@@ -19,6 +19,20 @@ fi
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 "$build/tests/fuzz/make_fuzz_seeds" "$top/build/test-data/game" "$corpus" "$top/build/test-data/game-early"
 
+# The datafile target plays the songs it loads with the library's player, whose
+# timer needs an X display: a private Xvfb for the run.
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+xvfb_pid=$!
+trap 'kill $xvfb_pid 2>/dev/null || true; rm -f "$display_file"' EXIT
+for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
+if [ -s "$display_file" ]; then
+    export DISPLAY=":$(head -n 1 "$display_file")"
+else
+    echo "fuzz: no X display, songs are only loaded" >&2
+    unset DISPLAY
+fi
+
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0

@@ -1,10 +1,11 @@
 // Writes a small datafile of the given object types, in this order, for the
 // end-to-end tests of datafiles that load but do not hold what a program uses.
 //
-//   datafile_maker OUT TYPE...    TYPE: palette, bitmap, font, midi or data
+//   datafile_maker OUT TYPE...    TYPE: palette, bitmap, font, midi, midi=HEX or data
 //
 // Each object is the least of its kind: the default palette, an 8 x 8 bitmap,
-// a font of one blank glyph, a song of one note, four bytes of data.
+// a font of one blank glyph, a song of one note, four bytes of data; midi=HEX
+// is a song of one track of those bytes (in hexadecimal).
 #include <allegro.h>
 #include <errno.h>
 #include <stdio.h>
@@ -13,7 +14,21 @@
 
 #include "datafile_writer.h"
 
+// A song of one track of the bytes written in hexadecimal after "midi=".
+static bool add_song(std::vector<DatObject> &objects, const char *hex) {
+    Bytes track;
+    unsigned byte;
+    for (; sscanf(hex, "%2x", &byte) == 1; hex += 2)
+        track.push_back((uint8_t)byte);
+    if (*hex)
+        return false;
+    objects.push_back({DAT_MIDI, "SONG", dat_midi_data(MidiSong{96, {track}})});
+    return true;
+}
+
 static bool add_object(std::vector<DatObject> &objects, const char *type) {
+    if (!strncmp(type, "midi=", 5))
+        return add_song(objects, type + 5);
     if (!strcmp(type, "palette")) {
         objects.push_back({DAT_PALETTE, "PAL", dat_palette_data(default_palette)});
     } else if (!strcmp(type, "bitmap")) {
@@ -37,7 +52,7 @@ static bool add_object(std::vector<DatObject> &objects, const char *type) {
 
 int main(int argc, char **argv) {
     if (argc < 2) {
-        fprintf(stderr, "usage: datafile_maker OUT [palette|bitmap|font|midi|data]...\n");
+        fprintf(stderr, "usage: datafile_maker OUT [palette|bitmap|font|midi|midi=HEX|data]...\n");
         return 2;
     }
     install_allegro(SYSTEM_NONE, &errno, atexit);

@@ -5,7 +5,8 @@
 
 write_datafile(game, rel, *types)   replaces a file of the game folder with a datafile of these
                                     object types in this order (palette, bitmap, font, midi, data),
-                                    each the least of its kind (made by datafile_maker)
+                                    each the least of its kind (made by datafile_maker), or
+                                    midi=HEX: a song of one track of those bytes
 """
 
 import os

@@ -45,6 +45,11 @@ inline std::vector<TrackCase> sound_tracks() {
         {"every kind of event", every_event_track()},
         {"only its end", {0x00, 0xFF, 0x2F, 0x00}},
         {"bytes after its end", {0x00, 0xFF, 0x2F, 0x00, 0x99, 0xFA, 0xFF}},
+        // The player takes a data byte with no status before it as the next delta time.
+        {"running status before any status", {0x00, 0x3C, 0x64, 0x00, 0xFF, 0x2F, 0x00}},
+        {"system messages", {0x00, 0xF2, 0x01, 0x02, 0x00, 0xF3, 0x05, 0x00, 0xF8, 0x00, 0xFE, 0x00, 0xFF, 0x2F, 0x00}},
+        {"running status of a song position", {0x00, 0xF2, 0x01, 0x02, 0x00, 0x03, 0x04, 0x00, 0xFF, 0x2F, 0x00}},
+        {"an end of the track longer than the track", {0x00, 0xFF, 0x2F, 0x05}},
     };
 }
 
@@ -60,11 +65,51 @@ inline std::vector<TrackCase> damaged_tracks() {
         {"a delta time of 5 bytes", {0x81, 0x81, 0x81, 0x81, 0x01, 0xFF, 0x2F, 0x00}},
         {"no end of the track", {0x00, 0x90, 0x3C, 0x64, 0x60, 0x80, 0x3C, 0x00}},
         {"no event after the last delta time", {0x00, 0x90, 0x3C, 0x64, 0x60}},
-        {"running status before any status", {0x00, 0x3C, 0x64, 0x00, 0xFF, 0x2F, 0x00}},
         {"a note cut by the end of the track", {0x00, 0x90, 0x3C}},
         {"a drum note above 127", {0x00, 0x99, 0xFA, 0x64, 0x00, 0xFF, 0x2F, 0x00}},
         {"a program above 127", {0x00, 0xC0, 0xC8, 0x00, 0xFF, 0x2F, 0x00}},
-        {"a system message", {0x00, 0xF2, 0x01, 0x02, 0x00, 0xFF, 0x2F, 0x00}},
+        {"a song position cut by the end of the track", {0x00, 0xF2, 0x01}},
+        {"the size of its end not finished", {0x00, 0xFF, 0x2F, 0x81}},
+    };
+}
+
+// A whole song, as its tracks, and whether the check passes it.
+struct SongCase {
+    const char *what;
+    std::vector<Bytes> tracks;
+    int expected;
+};
+
+inline Bytes joined(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes &p : parts)
+        all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+// Songs the library's own scan before playing (which reads from a track's
+// first byte, out of step, to its end) would read past a track or index its
+// tables with; the player reads each soundly. And songs in which no time
+// passes, which the looped player restarts within one call for good.
+inline std::vector<SongCase> song_cases() {
+    const Bytes note = {0x00, 0xC0, 0x05, 0x00, 0x90, 0x40, 0x64, 0x60, 0x80, 0x40, 0x00};
+    const Bytes end = {0x00, 0xFF, 0x2F, 0x00};
+    Bytes drum_run = {0x99, 0xFF, 0x7F, 0xF0, 0x84, 0x00};  // a long delta time, then a sysex of 512 bytes
+    for (int n = 0x80; n <= 0xFF; n++)
+        drum_run.insert(drum_run.end(), {0x99, (uint8_t)n, 0x7F, 0x00});
+    const Bytes accented_name = {0x00, 0xFF, 0x03, 0x05, 'C', 'a', 'f', 0xC3, 0xA9};
+    return {
+        {"a drum note of 255 after the end of the track", {joined({note, end, {0x00, 0x99, 0xFF, 0x7F}})}, 0},
+        {"a first delta time read as a drum note of 255",
+         {joined({{0x99, 0xFF, 0x7F, 0x90, 0x40, 0x40, 0x60, 0x80, 0x40, 0x00}, end})}, 0},
+        {"a sysex read as drum notes of 128 to 255", {joined({drum_run, {0x00, 0x90, 0x40, 0x40, 0x60, 0x80, 0x40, 0x00}, end})}, 0},
+        {"a meta status after the end of the track", {joined({note, end, {0xFF}})}, 0},
+        {"a program change status after the end of the track", {joined({note, end, {0xC0}})}, 0},
+        {"a track name in UTF-8", {joined({accented_name, note, end})}, 0},
+        {"time in only one of two tracks", {end, joined({note, end})}, 0},
+        {"only the end of the track", {end}, -1},
+        {"channel pressure and no time", {joined({{0x00, 0xD0, 0x10, 0x00, 0x11}, end})}, -1},
+        {"two tracks of no time", {joined({{0x00, 0x90, 0x40, 0x40, 0x00, 0x80, 0x40, 0x00}, end}), end}, -1},
     };
 }
 

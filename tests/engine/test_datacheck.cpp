@@ -495,6 +495,11 @@ TEST_F(DatafileCheck, SongsAreCheckedAsThePlayerPlaysThem) {
         EXPECT_EQ(0, check_unpacked(one(DAT_MIDI, dat_midi_data({96, {good, t.track, good}})))) << t.what;
         EXPECT_TRUE(loads("check.dat")) << t.what;
     }
+    std::vector<SongCase> songs = song_cases();
+    songs.push_back({"no tracks", {}, -1});
+    songs.push_back({"a track of no bytes and one of no time", {{}, {0x00, 0xFF, 0x2F, 0x00}}, -1});
+    for (const SongCase &c : songs)
+        EXPECT_EQ(c.expected, check_unpacked(one(DAT_MIDI, dat_midi_data({96, c.tracks})))) << c.what;
 }
 
 // Draws `text` in the font on a cleared memory bitmap; the pixels it set.

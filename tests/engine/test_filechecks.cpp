@@ -67,6 +67,17 @@ void expect_rows(const std::vector<Row> &rows, const char *name, int (*check)(co
 
 const Bytes ONE_NOTE = {0x00, 0x90, 0x3C, 0x64, 0x60, 0x80, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00};
 
+std::string le32(uint32_t v) {
+    return std::string{(char)(v & 0xff), (char)(v >> 8 & 0xff), (char)(v >> 16 & 0xff), (char)(v >> 24)};
+}
+
+// A MIDI file wrapped as an RMID file: "RIFF", its size, `before` (chunks the
+// loader skips), "RMID", then the data chunk "data", its size and the song.
+std::string rmid(const std::string &song, const std::string &before = "", uint32_t data_size = 0) {
+    std::string body = before + "RMID" + "data" + le32(data_size ? data_size : song.size()) + song;
+    return "RIFF" + le32(body.size()) + body;
+}
+
 TEST_F(FileCheck, MidiFiles) {
     std::string title = sample("data/midi/menu.mid");
     ASSERT_GT(title.size(), 22u);
@@ -88,9 +99,20 @@ TEST_F(FileCheck, MidiFiles) {
         {"a track of no bytes", text(midi_file_bytes({96, {ONE_NOTE, {}}})), -1},
         {"more tracks announced than held", patched(one, 10, std::string("\0\x02", 2)), -1},
         {"an empty file", "", -1},
+        {"an RMID file", rmid(title), 0},
+        {"an RMID file whose data chunk's size is wrong", rmid(one, "", 3), 0},
+        {"an RMID file with a chunk before its RMID tag", rmid(one, "LIST" + le32(4) + "INFO"), 0},
+        {"an RMID file with a chunk of 0 bytes before its RMID tag", rmid(one, "JUNK" + le32(0)), 0},
+        {"a RIFF file of no RMID tag", "RIFF" + le32(12) + "WAVE" + "fmt " + le32(0), -1},
+        {"an RMID file with a chunk of negative size", rmid(one, "JUNK" + le32(0xFFFFFFF8)), -1},
+        {"an RMID file with a chunk beyond the file", rmid(one, "JUNK" + le32(1000)), -1},
+        {"an RMID file cut after its RMID tag", rmid(one).substr(0, 12), -1},
+        {"an RMID file of a damaged song", rmid(patched(one, 12, std::string("\0\0", 2))), -1},
     };
     for (const TrackCase &t : damaged_tracks())
         rows.push_back({t.what, text(midi_file_bytes({96, {ONE_NOTE, t.track}})), -1});
+    for (const SongCase &c : song_cases())
+        rows.push_back({c.what, text(midi_file_bytes({96, c.tracks})), c.expected});
     for (size_t n = 0; n < title.size(); n++)
         rows.push_back({"the title song cut to " + std::to_string(n) + " bytes", title.substr(0, n), -1});
     expect_rows(rows, "song.mid", midi_file_sound, song_loads);

@@ -16,7 +16,8 @@ inline void fuzz_start(const char *folders) {
     if (started)
         return;
     started = true;
-    install_allegro(SYSTEM_NONE, &errno, atexit);
+    if (!system_driver)  // a target may have started it on a display already
+        install_allegro(SYSTEM_NONE, &errno, atexit);
     set_color_depth(8);
     // Files live in memory where the machine offers it: each input is written once a run.
     std::string tmpl = access("/dev/shm", W_OK) == 0 ? "/dev/shm/korfuzz.XXXXXX" : "/tmp/korfuzz.XXXXXX";

@@ -87,7 +87,7 @@ static void early_seeds(const std::string &early, const std::string &dir) {
 // 1); the images are left out for their size. A datafile of every object kind
 // (colour fonts and RLE sprites of every depth among them) at both, stored as
 // it stands and with every object compressed on its own, also nested; songs of
-// every kind of MIDI event.
+// every kind of MIDI event and the song check's cases.
 static void datafile_seeds(const std::string &game, const std::string &dir) {
     packed_seeds(dir, "fonts", 0, game + "/data/fonts.dat");
     packed_seeds(dir, "fonts-32", 1, game + "/data/fonts.dat");
@@ -111,11 +111,14 @@ static void datafile_seeds(const std::string &game, const std::string &dir) {
     write_seed(dir, "every-kind-packed", 0, all_packed);
     write_seed(dir, "few-packed", 0, few_packed);
     write_seed(dir, "few-packed-32", 1, few_packed);
-    // Songs of every kind of event, stored as they stand and compressed on their own.
+    // Songs of every kind of event and the song check's cases, stored as they
+    // stand and compressed on their own.
     std::vector<DatObject> songs = {
         {DAT_MIDI, "EVENTS", dat_midi_data({96, {every_event_track(), {}, every_event_track()}})},
         {DAT_MIDI, "SONG", one_note_song()},
     };
+    for (const SongCase &c : song_cases())
+        songs.push_back({DAT_MIDI, "CASE", dat_midi_data({96, c.tracks})});
     Bytes songs_plain = {'s', 'l', 'h', '.'}, songs_packed = songs_plain;
     put_bytes(songs_plain, datafile_bytes(songs));
     put_bytes(songs_packed, packed_datafile_bytes(songs));

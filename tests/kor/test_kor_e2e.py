@@ -111,6 +111,27 @@ class KorTest(unittest.TestCase):
             self.assertEqual(kor.wait_exit(), 0)
             self.assertEqual(body_of(kor.read_log()), STARTED + SHUT_DOWN)
 
+    def test_title_songs_read_past_by_the_librarys_own_scan_play_and_the_run_ends(self):
+        # Before play_midi plays a song it would scan it for patches, out of step: these
+        # songs made that scan write past its table and crash kor at the title.
+        drum_run = "99ff7f" + "f08400" + "".join("99%02x7f00" % n for n in range(0x80, 0x100))
+        songs = [
+            ("a sysex read as drum notes", drum_run + "009040406080400000ff2f00"),
+            ("a drum note after the end of the track", "00c005009040646080400000ff2f000099ff7f"),
+        ]
+        for what, track in songs:
+            for into_game in (False, True):
+                with self.subTest(song=what, into_game=into_game), Xvfb() as x, GameDir() as game:
+                    write_datafile(game, "data/music.dat", "midi", "midi=" + track)
+                    kor = self.start(x, game)
+                    if into_game:
+                        enter_game(kor)
+                    else:
+                        settled(kor)
+                    kor.key("Escape")
+                    self.assertEqual(kor.wait_exit(), 0)
+                    self.assertEqual(body_of(kor.read_log()), STARTED + SHUT_DOWN)
+
     def test_step_right_shifts_the_view_and_water_stops_the_player(self):
         with Xvfb() as x, GameDir() as game:
             kor = self.start(x, game)
@@ -286,6 +307,9 @@ class KorTest(unittest.TestCase):
              lambda g: write_datafile(g, "data/tiles.dat", *["palette"] + ["bitmap"] * 4), tiles_failed),
             ("no MIDI song at 1", "data/music.dat", "Wrong",
              lambda g: write_datafile(g, "data/music.dat", "midi", "data", "midi"), music_failed),
+            # Looped, a song of no time would be restarted by the player for good.
+            ("a song of no time at 1", "data/music.dat", "Damaged",
+             lambda g: write_datafile(g, "data/music.dat", "midi", "midi=00d010001100ff2f00"), music_failed),
         ]
         for what, name, cause, damage, lines in cases:
             with self.subTest(name=name, what=what), Xvfb() as x, GameDir() as game:

@@ -21,6 +21,12 @@ def song(track):
     return (b"MThd" + struct.pack(">IHHH", 6, 0, 1, 96) + b"MTrk" + struct.pack(">I", len(track)) + track)
 
 
+def rmid(midi_file):
+    """A MIDI file wrapped as an RMID file: RIFF, its size, RMID, the data chunk's tag and size, the file."""
+    body = b"RMID" + b"data" + struct.pack("<I", len(midi_file)) + midi_file
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
 class KornetTest(unittest.TestCase):
     def setUp(self):
         self.x = Xvfb().__enter__()
@@ -265,6 +271,8 @@ class KornetTest(unittest.TestCase):
             # Damaged: never loaded, so never played or decoded.
             ("data/midi/menu.mid", song(bytes.fromhex("00FF018FFFFF7F616263")), "Error loading menu music!"),
             ("data/midi/menu.mid", song(bytes.fromhex("0099FA6400FF2F00")), "Error loading menu music!"),
+            # Played looped, a song of no time would be restarted by the player for good.
+            ("data/midi/menu.mid", song(bytes.fromhex("00D010001100FF2F00")), "Error loading menu music!"),
             ("data/images/menu.pcx", huge_picture, "Error loading menu background!"),
             ("data/images/gui.pcx", huge_picture, "Error loading game frame!"),
             ("data/images/gui.pcx", huge_picture[:128], "Error loading game frame!"),
@@ -293,6 +301,22 @@ class KornetTest(unittest.TestCase):
                     self.assertNotIn("leaving program...", client.read_log())
                 finally:
                     server.stop()
+
+    def test_songs_the_librarys_own_scan_read_past_and_rmid_songs_play(self):
+        # Before play_midi plays a song it would scan it for patches, out of step: the first
+        # two songs made that scan write past its table or read past the track, and crash kornet.
+        drum_run = bytes.fromhex("99ff7ff08400") + b"".join(bytes([0x99, n, 0x7F, 0]) for n in range(0x80, 0x100))
+        cases = [
+            ("a sysex read as drum notes", song(drum_run + bytes.fromhex("009040406080400000ff2f00"))),
+            ("a drum note after the end of the track", song(bytes.fromhex("00c005009040646080400000ff2f000099ff7f"))),
+            ("the title song as an RMID file", rmid(self.game.read_bytes("data/midi/menu.mid"))),
+        ]
+        for what, content in cases:
+            with self.subTest(song=what):
+                self.game.write("data/midi/menu.mid", content)
+                server, client = self.connected_client()
+                self.assertTrue(client.running)
+                self.end_with_escape(client)
 
     def test_missing_or_small_frame_picture_leaves_no_old_text(self):
         # Whatever the frame picture leaves uncovered is cleared in every frame.

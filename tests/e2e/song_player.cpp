@@ -1,0 +1,138 @@
+// Plays the song check's cases with the library's real player, started as kor
+// and kornet start it, and loads a picture without its palette as kornet loads
+// its pictures; run under valgrind by test_song_player.py, which fails on any
+// read the library makes outside what it allocated or of memory never set.
+//
+// Every song of the check's table is written as a MIDI file, as an RMID file
+// and as a datafile object; each is checked, and each the check passes is
+// loaded, played looped, run at once through to its end by the player itself
+// (midi_seek), played a moment longer on the timer, stopped and released.
+// Prints one line a song and form, "played" or "refused", and exits 1 when a
+// verdict differs from the table's. Runs in the folder it is started in.
+#include <allegro.h>
+#include <limits.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "datacheck.h"
+#include "datafile_writer.h"
+#include "midi_fixture.h"
+#include "midi_song.h"
+#include "midicheck.h"
+#include "pcxcheck.h"
+
+namespace {
+
+const int PLAY_MS = 40;
+
+void write_file(const char *name, const Bytes &b) {
+    FILE *f = fopen(name, "wb");
+    if (!f || fwrite(b.data(), 1, b.size(), f) != b.size())
+        perror(name);
+    if (f)
+        fclose(f);
+}
+
+void le32(Bytes &b, uint32_t v) {
+    for (int i = 0; i < 4; i++)
+        b.push_back((uint8_t)(v >> 8 * i));
+}
+
+Bytes rmid(const Bytes &song) {
+    Bytes body = {'R', 'M', 'I', 'D', 'd', 'a', 't', 'a'};
+    le32(body, song.size());
+    put_bytes(body, song);
+    Bytes file = {'R', 'I', 'F', 'F'};
+    le32(file, body.size());
+    put_bytes(file, body);
+    return file;
+}
+
+void play(MIDI *song) {
+    play_midi(song, -1);
+    midi_seek(INT_MAX);
+    rest(PLAY_MS);
+    stop_midi();
+}
+
+// A MIDI file through kornet's path: checked, then load_midi.
+bool play_file(const char *name) {
+    if (midi_file_sound(name) != 0)
+        return false;
+    MIDI *song = load_midi(name);
+    if (!song)
+        return false;
+    play(song);
+    destroy_midi(song);
+    return true;
+}
+
+// A song in a datafile through kor's path: checked, then load_datafile.
+bool play_datafile(const char *name) {
+    if (datafile_sound(name) != 0)
+        return false;
+    DATAFILE *dat = load_datafile(name);
+    if (!dat)
+        return false;
+    play((MIDI *)dat[0].dat);
+    unload_datafile(dat);
+    return true;
+}
+
+bool report(const char *form, const char *what, bool played, int expected) {
+    printf("%s, %s: %s\n", form, what, played ? "played" : "refused");
+    fflush(stdout);
+    return played == (expected == 0);
+}
+
+bool songs_as_expected() {
+    bool ok = true;
+    for (const SongCase &c : song_cases()) {
+        MidiSong song = {96, c.tracks};
+        write_file("song.mid", midi_file_bytes(song));
+        ok &= report("MIDI file", c.what, play_file("song.mid"), c.expected);
+        write_file("song.rmi", rmid(midi_file_bytes(song)));
+        ok &= report("RMID file", c.what, play_file("song.rmi"), c.expected);
+        write_datafile("song.dat", {{DAT_MIDI, "SONG", dat_midi_data(song)}});
+        ok &= report("datafile", c.what, play_datafile("song.dat"), c.expected);
+    }
+    return ok;
+}
+
+// An 8-bit picture of colour 200 saved without the 256 colours at its end,
+// loaded at kornet's 32 bits a pixel: its pixels must come out black.
+bool palette_less_picture_black() {
+    BITMAP *b = create_bitmap_ex(8, 20, 10);
+    clear_to_color(b, 200);
+    save_bitmap("picture.pcx", b, default_palette);
+    destroy_bitmap(b);
+    const long PALETTE_BYTES = 1 + 768;
+    FILE *f = fopen("picture.pcx", "r+b");
+    if (!f)
+        return false;
+    fseek(f, 0, SEEK_END);
+    bool cut = ftruncate(fileno(f), ftell(f) - PALETTE_BYTES) == 0;
+    fclose(f);
+    set_color_depth(32);
+    BITMAP *loaded = cut ? load_checked_pcx("picture.pcx") : NULL;
+    bool black = loaded && getpixel(loaded, 5, 5) == makecol32(0, 0, 0);
+    printf("picture without its palette: %s\n", black ? "black" : "not black");
+    if (loaded)
+        destroy_bitmap(loaded);
+    return black;
+}
+
+}  // namespace
+
+int main() {
+    if (allegro_init() != 0 || install_timer() != 0 || install_song_player() != 0) {
+        fprintf(stderr, "no library: %s\n", allegro_error);
+        return 2;
+    }
+    bool ok = songs_as_expected();
+    ok &= palette_less_picture_black();
+    return ok ? 0 : 1;
+}
+END_OF_MAIN()

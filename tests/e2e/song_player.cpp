@@ -101,27 +101,33 @@ bool songs_as_expected() {
     return ok;
 }
 
-// An 8-bit picture of colour 200 saved without the 256 colours at its end,
-// loaded at kornet's 32 bits a pixel: its pixels must come out black.
-bool palette_less_picture_black() {
+// An 8-bit picture of colour 200 saved, then cut before the 256 colours at its
+// end or within its pixels, loaded at kornet's 32 bits a pixel: its pixels
+// must come out black, the colours it lacks.
+bool picture_black(const char *what, long cut_bytes) {
     BITMAP *b = create_bitmap_ex(8, 20, 10);
     clear_to_color(b, 200);
     save_bitmap("picture.pcx", b, default_palette);
     destroy_bitmap(b);
-    const long PALETTE_BYTES = 1 + 768;
     FILE *f = fopen("picture.pcx", "r+b");
     if (!f)
         return false;
     fseek(f, 0, SEEK_END);
-    bool cut = ftruncate(fileno(f), ftell(f) - PALETTE_BYTES) == 0;
+    bool cut = ftruncate(fileno(f), ftell(f) - cut_bytes) == 0;
     fclose(f);
     set_color_depth(32);
     BITMAP *loaded = cut ? load_checked_pcx("picture.pcx") : NULL;
-    bool black = loaded && getpixel(loaded, 5, 5) == makecol32(0, 0, 0);
-    printf("picture without its palette: %s\n", black ? "black" : "not black");
+    bool black = loaded && getpixel(loaded, 5, 5) == makecol32(0, 0, 0) && getpixel(loaded, 19, 9) == makecol32(0, 0, 0);
+    printf("picture %s: %s\n", what, black ? "black" : "not black");
     if (loaded)
         destroy_bitmap(loaded);
     return black;
+}
+
+bool pictures_black() {
+    const long PALETTE_BYTES = 1 + 768, LAST_ROWS = 4;  // a row of one colour is one run of 2 bytes
+    return picture_black("without its palette", PALETTE_BYTES) &
+           picture_black("cut within its pixels", PALETTE_BYTES + LAST_ROWS);
 }
 
 }  // namespace
@@ -132,7 +138,7 @@ int main() {
         return 2;
     }
     bool ok = songs_as_expected();
-    ok &= palette_less_picture_black();
+    ok &= pictures_black();
     return ok ? 0 : 1;
 }
 END_OF_MAIN()

@@ -36,6 +36,7 @@ class SongPlayerTest(unittest.TestCase):
             valgrind = "\n".join(line for line in err.splitlines() if line.startswith("=="))
             self.assertEqual(0, proc.returncode, "%s\n%s" % (out[-3000:], valgrind[-6000:]))
             self.assertIn("picture without its palette: black", out)
+            self.assertIn("picture cut within its pixels: black", out)
 
 
 if __name__ == "__main__":

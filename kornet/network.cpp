@@ -142,15 +142,20 @@ void net_tell_connect_failure(Connection *conn, unsigned short port) {
     net_tell(what, conn->error);
 }
 
+// What the chat says when the connection ends: the server ended the stream or
+// the socket failed; or kornet closed it on an empty message.
+static const char *const SERVER_CLOSED = "The Kor server closed the connection";
+static const char *const EMPTY_MESSAGE_CLOSED = "The connection was closed on an empty message";
+
 // Closes the connection for good; queued and buffered data is dropped with it. The chat
-// says so, with the system's reason when an error (`error`, an errno; 0 for none) ended it:
-// typed lines are dropped from now on.
-static void net_close(Connection *conn, int error) {
+// says `why`, with the system's reason when an error (`error`, an errno; 0 for none) ended
+// it: typed lines are dropped from now on.
+static void net_close(Connection *conn, const char *why, int error) {
     conn->state = 0;
     closesocket(conn->sock);
     recv_buffer_clear(&conn->inbuf);
     printf("client %d exited\n", (int)conn->sock);
-    net_tell("The Kor server closed the connection", error);
+    net_tell(why, error);
 }
 
 void net_queue_packet(Connection **conn, int type, const char *text) {
@@ -220,7 +225,7 @@ void net_flush(Connection *conn) {
         printf("[NET] sent: %s (%i bytes)\n", type == MSG_LOGIN ? "" : text, sent);
         if (sent == SOCKET_ERROR) {
             perror("send");
-            net_close(conn, error);
+            net_close(conn, SERVER_CLOSED, error);
         }
     }
     net_clear_queue(conn);
@@ -231,13 +236,13 @@ int net_recv_packet(Connection *conn, char **text) {
     if (!recv_buffer_has_message(buf)) {
         ssize_t got = recv(conn->sock, recv_buffer_tail(buf), recv_buffer_space(buf), 0);
         if (got == SOCKET_ERROR) {
-            net_close(conn, errno);
+            net_close(conn, SERVER_CLOSED, errno);
             return -1;
         }
         if (got == 0) {
             // The server closed the connection.
             puts("zero length packet!!");
-            net_close(conn, 0);
+            net_close(conn, SERVER_CLOSED, 0);
             return 0;
         }
         recv_buffer_added(buf, (int)got);
@@ -249,7 +254,7 @@ int net_recv_packet(Connection *conn, char **text) {
         return NET_NO_MESSAGE;
     if (length == 0) {
         puts("zero length packet!!");
-        net_close(conn, 0);
+        net_close(conn, EMPTY_MESSAGE_CLOSED, 0);
     }
     if (frame == FRAME_BAD)
         puts("packet NOT OK!");

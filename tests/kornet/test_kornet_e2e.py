@@ -14,6 +14,7 @@ from kornet_session import (KORNET, RED, FullQueue, Server, connect_pending, fra
 LOGIN_TRACE = "[NET] sent:  (%d bytes)\n"
 GIVE_UP_WITHIN = 0.5  # seconds from the key let go, or the close button, to the end of the program
 CLOSED = "The Kor server closed the connection"
+CLOSED_ON_EMPTY = "The connection was closed on an empty message"
 
 
 def song(track):
@@ -154,19 +155,30 @@ class KornetTest(unittest.TestCase):
         self.assertTrue(445 - 2 * pitch <= now[-1][0] and now[-1][1] < 445 - pitch, "closed line above the empty one")
         self.end_with_escape(client)
 
-    def test_server_closing_is_told_and_leaves_the_client_running(self):
+    def test_connection_end_is_told_and_leaves_the_client_running(self):
+        # The server ending the stream, and kornet closing on an empty message (of a type the
+        # chat does not show): each tells its own line.
+        cases = [
+            ("the server closes", {"op": "close"}, 0, CLOSED),
+            ("an empty message", {"op": "zero", "type": 5}, 5, CLOSED_ON_EMPTY),
+        ]
+        for what, step, traced_type, told_line in cases:
+            with self.subTest(end=what):
+                self.assert_end_told(step, traced_type, told_line, what.replace(" ", "-"))
+
+    def assert_end_told(self, step, traced_type, told_line, name):
         server, client = self.connected_client()
-        # The same text sent by the server shows what the closed line must look like.
-        server.do(op="send", type=6, text=CLOSED)
+        # The same text sent by the server shows what the told line must look like.
+        server.do(op="send", type=6, text=told_line)
         shot, lines = wait_chat_lines(client, 3)
         pitch = lines[1][0] - lines[0][0]
-        server.do(op="close")
-        client.wait_output(r"^zero length packet!!\nclient \d+ exited\nReceived message type: 0 $")
+        server.do(**step)
+        client.wait_output(r"^zero length packet!!\nclient \d+ exited\nReceived message type: %d $" % traced_type)
         told, _ = wait_chat_lines(client, 4)
-        told.save(os.path.join(self.game.path, "closed.png"))
-        compare_pictures(self, "the closed line", newest_line(shot, pitch), newest_line(told, pitch))
+        told.save(os.path.join(self.game.path, name + ".png"))
+        compare_pictures(self, "the told line", newest_line(shot, pitch), newest_line(told, pitch))
         # The client runs on: the input line still opens, and the typed line is dropped
-        # while the closed line stays the newest.
+        # while the told line stays the newest.
         after = type_chat_line(client, "anyone")
         self.assertTrue(client.running)
         compare_pictures(self, "chat after a dropped line", told.crop(0, 0, 640, 445), after.crop(0, 0, 640, 445))

@@ -23,6 +23,7 @@ using ::testing::internal::GetCapturedStderr;
 using ::testing::internal::GetCapturedStdout;
 
 const std::string CLOSED = "The Kor server closed the connection";
+const std::string CLOSED_ON_EMPTY = "The connection was closed on an empty message";
 
 // A local TCP socket on a free port of 127.0.0.1, and the sockets it keeps busy.
 struct LocalPort {
@@ -278,8 +279,8 @@ TEST_F(KornetTest, TakesAtMostOneMessageATickAndStaysInStep) {
          {{frame(9, std::string(65535, 'z')) + frame(6, "after"), 140, {"after"}, -1, "packet NOT OK!\n"}}},
         {"300-byte text becomes 199 characters", {{frame(2, std::string(300, 'w')), 1, {std::string(199, 'w')}, -1, nullptr}}},
         {"zero length closes, still shown",
-         {{frame(6, "") + frame(6, "never"), 3, {"", CLOSED}, 0, "zero length packet!!\nclient"}}},
-        {"zero length of another type", {{frame(5, ""), 1, {CLOSED}, 0, "Received message type: 5 \n"}}},
+         {{frame(6, "") + frame(6, "never"), 3, {"", CLOSED_ON_EMPTY}, 0, "zero length packet!!\nclient"}}},
+        {"zero length of another type", {{frame(5, ""), 1, {CLOSED_ON_EMPTY}, 0, "Received message type: 5 \n"}}},
     };
     for (const PollCase &c : cases) {
         TearDown();
@@ -327,7 +328,7 @@ TEST_F(KornetTest, ConnectionEndIsToldOnceInTheChat) {
         std::string told;
     } cases[] = {
         {"server closes", "", "", true, false, CLOSED},
-        {"zero-length message", "", frame(5, ""), false, false, CLOSED},
+        {"zero-length message", "", frame(5, ""), false, false, CLOSED_ON_EMPTY},
         {"receive error", "unread", "", true, false, CLOSED + ": Connection reset by peer"},
         {"send error", "", "", true, true, CLOSED + ": Broken pipe"},
     };

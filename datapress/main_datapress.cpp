@@ -67,6 +67,8 @@ static std::string failure_text(const PackStep &step, PackResult result) {
         return std::string("- ") + step.table + " is UTF-16 BE: not read";
     case PACK_NO_RECORD:
         return std::string("- ") + step.database + " kept: every line skipped";
+    case PACK_NO_RECORD_NO_DATABASE:
+        return std::string("- ") + step.database + " not written: all skipped";
     default:
         return std::string("- Could not read ") + step.table;
     }

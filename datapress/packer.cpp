@@ -54,14 +54,19 @@ static void note_skipped(const char *table, long number, const std::string &line
 // A UTF-8 byte-order mark, as some editors put at the start of a text file.
 static const char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
 
-// Reads the next line without its line end: a line feed, a carriage return, or
-// a carriage return followed by a line feed. False at the end of the input.
-static bool read_line(std::streambuf &in, std::string &line) {
+// Reads the next line without its line end. A line ends at a line feed, and a
+// carriage return right before it is dropped; in a table with no line feed at
+// all (old Mac line ends) a carriage return ends a line instead. False at the
+// end of the input.
+static bool read_line(std::streambuf &in, bool cr_ends_lines, std::string &line) {
     line.clear();
     for (int c = in.sbumpc(); c != EOF; c = in.sbumpc()) {
-        if (c == '\r' && in.sgetc() == '\n')
-            in.sbumpc();
-        if (c == '\r' || c == '\n')
+        if (c == '\r' && (cr_ends_lines || in.sgetc() == '\n')) {
+            if (in.sgetc() == '\n')
+                in.sbumpc();
+            return true;
+        }
+        if (c == '\n')
             return true;
         line += (char)c;
     }
@@ -70,12 +75,12 @@ static bool read_line(std::streambuf &in, std::string &line) {
 
 // Packs every record line of `in` into `db`, counting the records in `records`.
 // False when reading the table failed.
-static bool pack_lines(std::istream &in, const char *table, TableFormat format, PACKFILE *db,
+static bool pack_lines(std::istream &in, bool cr_ends_lines, const char *table, TableFormat format, PACKFILE *db,
                        SkippedLines &skipped, long &records) {
     std::string line;
     TableRecord rec;
     long number = 0;
-    while (read_line(*in.rdbuf(), line)) {
+    while (read_line(*in.rdbuf(), cr_ends_lines, line)) {
         number++;
         if (number == 1 && line.compare(0, 3, BYTE_ORDER_MARK) == 0)
             line.erase(0, 3);
@@ -92,17 +97,45 @@ static bool pack_lines(std::istream &in, const char *table, TableFormat format, 
     return !in.bad();
 }
 
-// PACK_TABLE_UTF16_LE or PACK_TABLE_UTF16_BE when the file `fd` starts with
-// that byte-order mark; PACK_DONE when it does not.
-static PackResult utf16_mark(int fd) {
-    unsigned char mark[2];
-    if (pread(fd, mark, 2, 0) != 2)
+// How much of a table's start is looked at for its encoding.
+const size_t ENCODING_SAMPLE = 512;
+
+// PACK_TABLE_UTF16_LE or PACK_TABLE_UTF16_BE when the file `fd` is UTF-16 in
+// that byte order; PACK_DONE when it is not. A byte-order mark says so; without
+// one, the zero bytes do: most characters of a table (digits, tabs, line ends,
+// Latin letters) have a zero high byte, at odd offsets in little-endian order
+// and at even ones in big-endian order, where a table of single bytes holds
+// next to none.
+static PackResult utf16_kind(int fd) {
+    unsigned char start[ENCODING_SAMPLE];
+    ssize_t got = pread(fd, start, sizeof start, 0);
+    size_t pairs = got > 0 ? (size_t)got / 2 : 0;
+    if (pairs == 0)
         return PACK_DONE;
-    if (mark[0] == 0xFF && mark[1] == 0xFE)
+    if (start[0] == 0xFF && start[1] == 0xFE)
         return PACK_TABLE_UTF16_LE;
-    if (mark[0] == 0xFE && mark[1] == 0xFF)
+    if (start[0] == 0xFE && start[1] == 0xFF)
+        return PACK_TABLE_UTF16_BE;
+    size_t zero_even = 0, zero_odd = 0;
+    for (size_t i = 0; i < pairs; i++) {
+        zero_even += start[2 * i] == 0;
+        zero_odd += start[2 * i + 1] == 0;
+    }
+    if (zero_odd * 2 > pairs && zero_even * 4 < zero_odd)
+        return PACK_TABLE_UTF16_LE;
+    if (zero_even * 2 > pairs && zero_odd * 4 < zero_even)
         return PACK_TABLE_UTF16_BE;
     return PACK_DONE;
+}
+
+// True when the file `fd` holds a line feed anywhere.
+static bool has_line_feed(int fd) {
+    char chunk[1 << 16];
+    ssize_t got;
+    for (off_t at = 0; (got = pread(fd, chunk, sizeof chunk, at)) > 0; at += got)
+        if (memchr(chunk, '\n', (size_t)got))
+            return true;
+    return false;
 }
 
 // The table is opened as a regular file only (a FIFO would never end), and
@@ -112,27 +145,31 @@ PackResult pack_table(const char *table, const char *database, TableFormat forma
     int fd = open_regular_file(table);
     if (fd < 0)
         return PACK_TABLE_UNREADABLE;
-    PackResult mark = utf16_mark(fd);
-    if (mark != PACK_DONE) {
+    PackResult utf16 = utf16_kind(fd);
+    if (utf16 != PACK_DONE) {
         close(fd);
-        return mark;
+        return utf16;
     }
+    bool cr_ends_lines = !has_line_feed(fd);
     std::ifstream in(descriptor_name(fd));
     close(fd);
     if (!in.is_open())
         return PACK_TABLE_UNREADABLE;
+    bool had_database = access(database, F_OK) == 0;
     PACKFILE *db = pack_save_begin(database);
     if (!db)
         return PACK_DATABASE_UNWRITABLE;
     SkippedLines own;
     SkippedLines &lines = skipped ? *skipped : own;
     long skipped_before = lines.count, records = 0;
-    bool read_ok = pack_lines(in, table, format, db, lines, records);
+    bool read_ok = pack_lines(in, cr_ends_lines, table, format, db, lines, records);
     in.close();
     bool none_read = records == 0 && lines.count > skipped_before;
     if (pack_save_finish(db, read_ok && !none_read) == 0)
         return PACK_DONE;
     if (!read_ok)
         return PACK_TABLE_UNREADABLE;
-    return none_read ? PACK_NO_RECORD : PACK_DATABASE_UNWRITABLE;
+    if (none_read)
+        return had_database ? PACK_NO_RECORD : PACK_NO_RECORD_NO_DATABASE;
+    return PACK_DATABASE_UNWRITABLE;
 }

@@ -195,9 +195,9 @@ class DatapressWindow(unittest.TestCase):
         def spaces_for_tabs(data):
             return data.replace(b"\t", b" ")
 
-        def utf16(order):
+        def utf16(order, mark=True):
             bom = codecs.BOM_UTF16_LE if order == "le" else codecs.BOM_UTF16_BE
-            return lambda data: bom + data.decode("ascii").encode("utf-16-" + order)
+            return lambda data: (bom if mark else b"") + data.decode("ascii").encode("utf-16-" + order)
 
         def cr_only(data):
             return data.replace(b"\r\n", b"\r").replace(b"\n", b"\r")
@@ -214,6 +214,10 @@ class DatapressWindow(unittest.TestCase):
              ["tiles.db"],
              ["tiles.txt line %d skipped: it ends before its fifth column" % n for n in (2, 3, 4, 5)]),
             ("UTF-16 tables", {"fringe.txt": utf16("le"), "objects.txt": utf16("be")},
+             [DONE_LINES[0], ("- fringe.txt is UTF-16 LE: not read", RED),
+              ("- objects.txt is UTF-16 BE: not read", RED), NOT_ALL],
+             ["fringe.db", "objects.db"], []),
+            ("UTF-16 tables without their mark", {"fringe.txt": utf16("le", False), "objects.txt": utf16("be", False)},
              [DONE_LINES[0], ("- fringe.txt is UTF-16 LE: not read", RED),
               ("- objects.txt is UTF-16 BE: not read", RED), NOT_ALL],
              ["fringe.db", "objects.db"], []),
@@ -242,6 +246,31 @@ class DatapressWindow(unittest.TestCase):
                 self.assertFalse([n for n in os.listdir(game.path) if n.endswith(".tmp")])
                 for text in told:
                     self.assertIn(text, err)
+
+    def test_table_no_line_of_which_can_be_read_and_no_database_writes_none(self):
+        def prepare(game):
+            if game.exists("tiles.db"):
+                game.remove("tiles.db")
+            game.write("tiles.txt", game.read_bytes("tiles.txt").replace(b"\t", b" "))
+        img, _, game = self.run_datapress("datapress-none-written.png", prepare)
+        self.check_lines(img, [("- tiles.db not written: all skipped", RED), DONE_LINES[1], DONE_LINES[2], NOT_ALL]
+                         + [("- tiles.txt line %d: too few columns" % n, RED) for n in (2, 3, 5)])
+        self.assertFalse(game.exists("tiles.db"))
+
+    def test_carriage_returns_inside_lines_of_line_feed_tables_are_bytes_of_the_line(self):
+        tile = b"600\t7\tCarpet\t0\tsome\r601\t9\tRock\t2\tx\n"
+        coins = b"8\t2\tGold\t0\tA handful\rof gold coins.\n"
+        last = b"9\t3\tEnd\t0\tend\r"  # the last line, with no line feed after it
+
+        def prepare(game):
+            game.write("tiles.txt", game.read_bytes("tiles.txt") + tile)
+            game.write("objects.txt", game.read_bytes("objects.txt") + coins + last)
+        img, _, game = self.run_datapress("datapress-carriage-returns.png", prepare)
+        self.check_lines(img, DONE_LINES)
+        self.assertEqual(unpack(game.file("tiles.db")),
+                         EXPECTED_DB["tiles.db"] + record(600, 7, b"Carpet", 0, b"some\r601\t9\tRock\t2\tx"))
+        self.assertEqual(unpack(game.file("objects.db")), EXPECTED_DB["objects.db"]
+                         + record(8, 2, b"Gold", 0, b"A handful\rof gold coins.") + record(9, 3, b"End", 0, b"end\r"))
 
     def test_full_disk_keeps_the_old_databases(self):
         old = {name: b"old " + name.encode() for name in EXPECTED_DB}

@@ -121,12 +121,30 @@ TEST_F(PackTableTest, RecordLayoutAndPackedContainer) {
     EXPECT_EQ(read_raw(dir.file("t.db")).substr(0, 4), "slh!");
 }
 
-// A carriage return ends a line wherever it stands; one right before a line
-// feed ends it together with the line feed.
-TEST_F(PackTableTest, LoneCarriageReturnEndsALine) {
-    EXPECT_EQ(pack("1\t2\tA\t0\tb\r", TILE_TABLE), record(1, 2, "A", 0, "b"));
-    EXPECT_EQ(pack("* tiles\r1\t2\tA\t0\tb\r\n2\t3\tB\t0\tc\n\r3\t4\tC\t0\td\r\r\n", TILE_TABLE),
-              concat({record(1, 2, "A", 0, "b"), record(2, 3, "B", 0, "c"), record(3, 4, "C", 0, "d")}));
+// A line ends at a line feed, which takes a carriage return right before it
+// along; a carriage return anywhere else is a byte of the line. Only a table
+// with no line feed at all has its lines ended by carriage returns.
+TEST_F(PackTableTest, LineEnds) {
+    struct {
+        const char *what;
+        std::string table;
+        TableFormat format;
+        Bytes expected;
+    } cases[] = {
+        {"a carriage return inside an object's text", "1\t2\tGold\t0\tA handful\rof gold coins.\n", OBJECT_TABLE,
+         record(1, 2, "Gold", 0, "A handful\rof gold coins.")},
+        {"a carriage return inside a tile line", "600\t7\tCarpet\t0\tsome\r601\t9\tRock\t2\tx\n", TILE_TABLE,
+         record(600, 7, "Carpet", 0, "some\r601\t9\tRock\t2\tx")},
+        {"a last line ending in a carriage return", "1\t2\tA\t0\tb\n2\t3\tB\t0\tend\r", TILE_TABLE,
+         concat({record(1, 2, "A", 0, "b"), record(2, 3, "B", 0, "end\r")})},
+        {"two carriage returns before a line feed", "3\t4\tC\t0\td\r\r\n", TILE_TABLE, record(3, 4, "C", 0, "d\r")},
+        {"carriage returns and line feeds", "* tiles\r\n1\t2\tA\t0\tb\r\n2\t3\tB\t0\tc\r\n", TILE_TABLE,
+         concat({record(1, 2, "A", 0, "b"), record(2, 3, "B", 0, "c")})},
+        {"carriage returns only", "* tiles\r1\t2\tA\t0\tb\r\r2\t3\tB\t0\tc", TILE_TABLE,
+         concat({record(1, 2, "A", 0, "b"), record(2, 3, "B", 0, "c")})},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(pack(c.table, c.format), c.expected) << c.what;
 }
 
 TEST_F(PackTableTest, SkippedLinesAreNamedOnStderr) {
@@ -197,6 +215,9 @@ std::string utf16(const std::string &text, bool little_endian) {
 void table_utf16_le(const ScratchDir &d) { write_file(d.file("t.txt"), utf16(GOOD_TABLE, true)); }
 void table_utf16_be(const ScratchDir &d) { write_file(d.file("t.txt"), utf16(GOOD_TABLE, false)); }
 void table_utf16_le_mark_only(const ScratchDir &d) { write_file(d.file("t.txt"), "\xFF\xFE"); }
+// As Python's encode('utf-16-le') and ('utf-16-be') write it: no mark.
+void table_utf16_le_unmarked(const ScratchDir &d) { write_file(d.file("t.txt"), utf16(GOOD_TABLE, true).substr(2)); }
+void table_utf16_be_unmarked(const ScratchDir &d) { write_file(d.file("t.txt"), utf16(GOOD_TABLE, false).substr(2)); }
 
 const FailureCase failure_cases[] = {
     {"missing table, old database", false, true, nothing, "t.db", PACK_TABLE_UNREADABLE},
@@ -208,9 +229,12 @@ const FailureCase failure_cases[] = {
     {"database name taken by a folder", true, false, database_folder, "t.db", PACK_DATABASE_UNWRITABLE},
     {"spaces for tabs: every line skipped", false, true, table_spaces, "t.db", PACK_NO_RECORD},
     {"every line too short", false, true, table_short, "t.db", PACK_NO_RECORD},
-    {"every line too short, no database", false, false, table_short, "t.db", PACK_NO_RECORD},
+    {"every line too short, no database", false, false, table_short, "t.db", PACK_NO_RECORD_NO_DATABASE},
     {"UTF-16 little-endian", false, true, table_utf16_le, "t.db", PACK_TABLE_UTF16_LE},
     {"UTF-16 big-endian", false, true, table_utf16_be, "t.db", PACK_TABLE_UTF16_BE},
+    {"UTF-16 little-endian without its mark", false, true, table_utf16_le_unmarked, "t.db", PACK_TABLE_UTF16_LE},
+    {"UTF-16 big-endian without its mark", false, true, table_utf16_be_unmarked, "t.db", PACK_TABLE_UTF16_BE},
+    {"UTF-16 without its mark, no database", false, false, table_utf16_le_unmarked, "t.db", PACK_TABLE_UTF16_LE},
     {"a UTF-16 byte-order mark alone", false, true, table_utf16_le_mark_only, "t.db", PACK_TABLE_UTF16_LE},
 };
 

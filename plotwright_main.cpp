@@ -9,12 +9,20 @@
 
 #include <allegro.h>
 
-// Returns 0, or -1 when the editor cannot start (the display or the map load
-// failed); the map files are then left alone.
+// Returns 0, or -1 when the editor cannot start (another editor has the map
+// folder, or the display or the map load failed); the map files are then left
+// alone. The map folder's lock is taken before the log is opened, so that an
+// editor refused there changes none of the folder's files.
 int init_all() {
-    open_log("kor.log");
-    if (start_editor_library("plotwright") < 0 || lock_game_folder() < 0)
+    int locked = lock_map_folder();
+    if (locked == 0)
+        open_log("kor.log");
+    if (start_editor_library("plotwright") < 0)
         return -1;
+    if (locked < 0) {
+        tell_map_folder_in_use();
+        return -1;
+    }
     install_editor_keyboard();
     install_mouse();
     install_timer();

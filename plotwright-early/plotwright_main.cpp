@@ -12,12 +12,17 @@
 // No close-button callback is installed: the library's X11 window then ignores
 // the close button, and only ESC ends the editor.
 // Returns -1 when the editor cannot work: the library or the display did not
-// start, or a map file was refused (each has told the user why).
+// start, another editor has the map folder, or a map file was refused (each has
+// told the user why).
 int init_all() {
     CANTO_X = 0;
     CANTO_Y = 0;
-    if (start_editor_library("plotwright-early") < 0 || lock_game_folder() < 0)
+    if (start_editor_library("plotwright-early") < 0)
         return -1;
+    if (lock_map_folder() < 0) {
+        tell_map_folder_in_use();
+        return -1;
+    }
     install_editor_keyboard();
     install_mouse();
     if (display.init() < 0)

@@ -17,6 +17,7 @@ Screenshots are kept in $KOR_BUILD_DIR/editor-endings-e2e/ for a look by eye.
 """
 
 import os
+import shutil
 import signal
 import sys
 import time
@@ -37,7 +38,8 @@ MAP_FILES = ("data/map/map1.map", "data/map/map1.obj")
 START_LOG = "   data/images.dat: OK\n   data/fonts.dat: OK\n   data/tiles.dat: OK\n*** Fim do display init\n"
 LOST = ["Lost the X display: saving the map files", "Map files saved"]
 UNSAVED_BOX = "Could not save the map!!\nError writing '%s'\n"
-IN_USE_BOX = "Game folder in use!!\nAnother map editor has '%s' open\n"
+IN_USE_BOX = "Map folder in use!!\nAnother map editor has '%s' open\n"
+IN_USE_LINE = "Map folder in use: another map editor has '%s' open"
 
 # the editor started second on a folder: name, program, exit status of its refused start
 SECOND_EDITORS = [
@@ -60,6 +62,18 @@ WAYS = [
 def save_shot(img, name):
     os.makedirs(SHOTS, exist_ok=True)
     img.save(os.path.join(SHOTS, name))
+
+
+def folder_bytes(folder):
+    """Every file under the folder (links not followed) with its bytes."""
+    files = {}
+    for top, dirs, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(top, name)
+            if not os.path.islink(path):
+                with open(path, "rb") as f:
+                    files[os.path.relpath(path, folder)] = f.read()
+    return files
 
 
 def stamps(game):
@@ -206,15 +220,36 @@ class FolderLockTest(EditorDriver):
             with self.subTest(second=name), Xvfb() as x, GameDir(self.SAMPLE) as game:
                 first = self.start(x, game)
                 self.paint(first, False)
-                before = stamps(game)
-                second = x.start(program, cwd=game)
-                self.assertEqual(second.wait_message(timeout=30), IN_USE_BOX % os.path.realpath(game.path))
-                second.answer_message()
-                self.assertEqual(second.wait_exit(timeout=20), status)
-                self.assertEqual(stamps(game), before, "neither map file touched by the second")
+                self.assert_refused(x, program, game, game, status)
                 first.key("Escape")
                 self.assertEqual(first.wait_exit(timeout=30), 0)
                 self.assertEqual(self.ground(game), self.BRUSH)
+
+    def test_second_editor_on_a_linked_data_folder_is_refused(self):
+        # A second game folder whose data folder is a link to the first's: the same map files.
+        with Xvfb() as x, GameDir(self.SAMPLE) as game, GameDir(self.SAMPLE) as other:
+            shutil.rmtree(other.file("data"))
+            os.symlink(game.file("data"), other.file("data"))
+            first = self.start(x, game)
+            self.paint(first, False)
+            self.assert_refused(x, self.PROGRAM, other, game, self.REFUSED_STATUS)
+            first.key("Escape")
+            self.assertEqual(first.wait_exit(timeout=30), 0)
+            self.assertEqual(self.ground(game), self.BRUSH)
+
+    def assert_refused(self, x, program, folder, held, status):
+        """`program` started on `folder` while the editor on `held` runs: refused with the box
+        and a line on stderr naming the map folder, every file of both folders as it was."""
+        before = folder_bytes(folder.path), folder_bytes(held.path)
+        second = x.start(program, cwd=folder)
+        map_folder = os.path.realpath(held.file("data/map"))
+        self.assertEqual(second.wait_message(timeout=30), IN_USE_BOX % map_folder)
+        second.answer_message()
+        self.assertEqual(second.wait_exit(timeout=20), status)
+        self.assertIn(IN_USE_LINE % map_folder, second.stderr())
+        after = folder_bytes(folder.path), folder_bytes(held.path)
+        self.assertEqual(sorted(after[0]), sorted(before[0]), "no file made or removed by the second")
+        self.assertTrue(after == before, "every file, kor.log included, as it was")
 
     def test_killed_editor_leaves_no_lock(self):
         with GameDir(self.SAMPLE) as game:
@@ -230,6 +265,7 @@ class Plotwright:
     """plotwright: its brush, cell and readers."""
 
     PROGRAM = later.PLOTWRIGHT
+    REFUSED_STATUS = 0
     TITLE = "Kor Map Editor"
     SAMPLE = later.SAMPLE
     BRUSH = 37
@@ -263,6 +299,7 @@ class Early:
     """plotwright-early: its brush, cell and readers."""
 
     PROGRAM = early.EDITOR
+    REFUSED_STATUS = 1
     TITLE = "Korvath"
     SAMPLE = early.EARLY_SAMPLE
     BRUSH = early.BRUSH

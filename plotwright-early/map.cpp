@@ -28,16 +28,31 @@ static void set_list(int x, int y, ObjectList *list) {
     map.objects[y][x] = list;
 }
 
-// A file that is not packed, or not one whole early map (the later engine's
-// map of the same name is half the size; a longer one would be cut to one map
-// by the save), is refused untouched: it must not be overwritten when the
-// editor ends.
+// The later editor's map file of the same name: half the bytes of an early one.
+static const long LATER_MAP_BYTES = (long)MAP_SIZE * MAP_SIZE * 8;
+
+// A map file read whole that this editor cannot use: the user is told which
+// (`what`, with the file's name for its "%s"), and the file stays as it is.
+static int32_t refuse_wrong_map(const char *what) {
+    std::string box = std::string("Wrong map file!!\n") + what;
+    tell_about_file("*** Wrong map file '%s'", box.c_str(), MAP_FILE);
+    return -1;
+}
+
+// A file that is not packed, or not one whole early map, is refused untouched:
+// it must not be overwritten when the editor ends. One of the later editor's
+// layout, or longer than one early map (the save would cut it to one), is the
+// wrong map; any other length is a damaged one.
 int32_t Map::load() {
     std::vector<unsigned char> buf;
     FileCause why;
     int r = pack_read_all(MAP_FILE, buf, MAP_BYTES + 1, F_READ_PACKED, &why);  // one byte more tells a longer file
     if (r == -2)
         return refuse_file(MAP_FILE, why, KIND_MAP_FILE);
+    if (r == 0 && (long)buf.size() == LATER_MAP_BYTES)
+        return refuse_wrong_map("'%s' is a map of the later layout\nIt is edited with plotwright\n");
+    if (r == 0 && (long)buf.size() > MAP_BYTES)
+        return refuse_wrong_map("'%s' is longer than one world\n");
     if (r == 0 && (long)buf.size() != MAP_BYTES)
         return refuse_file(MAP_FILE, {CAUSE_DAMAGED}, KIND_MAP_FILE);
     if (r == -1)

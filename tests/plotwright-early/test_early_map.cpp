@@ -189,7 +189,7 @@ TEST_F(EarlyMapTest, MissingFilesGiveAnEmptyMap) {
 
 // A map file that is no whole early map is refused: the map in memory and the
 // file stay as they were, and the objects file is not read. A longer one too,
-// as the save would cut it to one map.
+// as the save would cut it to one map, and one of the later editor's layout.
 TEST_F(EarlyMapTest, MapFileThatIsNoWholeEarlyMapIsRefused) {
     struct Case {
         const char *name;

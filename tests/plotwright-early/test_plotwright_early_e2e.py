@@ -256,13 +256,17 @@ class PlotwrightEarlyTest(unittest.TestCase):
         later_map = os.path.join(LATER_SAMPLE, "data", "map", "map1.map")
         with open(later_map, "rb") as f:
             later = f.read()
-        for name, content in (("later engine's map", later), ("not packed", b"no map here\n")):
+        cases = [
+            ("later engine's map", later, "Wrong map file!!\n'data/map/map1.map' is a map of the later layout\n"
+                                          "It is edited with plotwright\n"),
+            ("not packed", b"no map here\n", "Damaged map file!!\nCould not read 'data/map/map1.map'\n"),
+        ]
+        for name, content, box in cases:
             with self.subTest(name), Xvfb() as x, GameDir(EARLY_SAMPLE) as game:
                 game.write(MAP_FILES[0], content)
                 before = [game.read_bytes(rel) for rel in MAP_FILES]
                 ed = x.start(EDITOR, cwd=game)
-                self.assertEqual("Damaged map file!!\nCould not read 'data/map/map1.map'\n",
-                                 ed.wait_message())
+                self.assertEqual(box, ed.wait_message())
                 ed.answer_message()
                 self.assertEqual(1, ed.wait_exit())
                 self.assertEqual(before, [game.read_bytes(rel) for rel in MAP_FILES])

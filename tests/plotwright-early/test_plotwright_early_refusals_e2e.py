@@ -45,7 +45,7 @@ class PlotwrightEarlyRefusalTest(unittest.TestCase):
                            timeout=60)  # a readable map, but for its length
             before = file_states(game, MAP_FILES)
             ed = x.start(EDITOR, cwd=game)
-            self.assert_refused(ed, game, before, "Damaged map file!!\nCould not read 'data/map/map1.map'\n")
+            self.assert_refused(ed, game, before, "Wrong map file!!\n'data/map/map1.map' is longer than one world\n")
 
     def test_objects_file_that_cannot_be_read_is_refused_and_left_alone(self):
         with Xvfb() as x:

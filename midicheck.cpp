@@ -21,8 +21,8 @@
 
 namespace {
 
-// A variable-length number is at most 4 bytes of 7 bits: more would overflow
-// the player's arithmetic on delta times.
+// A variable-length number is at most 4 bytes of 7 bits, the most a MIDI file
+// holds.
 const int VARLEN_MAX_BYTES = 4;
 
 const int SYSEX = 0xF0, SYSEX_PART = 0xF7, META = 0xFF, END_OF_TRACK = 0x2F;
@@ -50,8 +50,9 @@ size_t data_bytes(int status) {
     }
 }
 
-// A status's data bytes from `pos` on; those of a channel message index the
-// player's tables of notes, programs and controllers, so stay below 128.
+// A status's data bytes from `pos` on. Those of a channel message stay below
+// 128: the player indexes its tables of notes and programs with them, and hands
+// them on to a MIDI device, which would take a byte of 128 or more for a status.
 bool data_sound(const unsigned char *track, size_t length, size_t &pos, int status) {
     size_t n = data_bytes(status);
     if (n > length - pos)

@@ -61,13 +61,12 @@ static const char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
 static bool read_line(std::streambuf &in, bool cr_ends_lines, std::string &line) {
     line.clear();
     for (int c = in.sbumpc(); c != EOF; c = in.sbumpc()) {
-        if (c == '\r' && (cr_ends_lines || in.sgetc() == '\n')) {
-            if (in.sgetc() == '\n')
-                in.sbumpc();
+        if (c == '\n' || (c == '\r' && cr_ends_lines))
+            return true;
+        if (c == '\r' && in.sgetc() == '\n') {
+            in.sbumpc();
             return true;
         }
-        if (c == '\n')
-            return true;
         line += (char)c;
     }
     return !line.empty();

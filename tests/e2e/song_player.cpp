@@ -35,21 +35,6 @@ void write_file(const char *name, const Bytes &b) {
         fclose(f);
 }
 
-void le32(Bytes &b, uint32_t v) {
-    for (int i = 0; i < 4; i++)
-        b.push_back((uint8_t)(v >> 8 * i));
-}
-
-Bytes rmid(const Bytes &song) {
-    Bytes body = {'R', 'M', 'I', 'D', 'd', 'a', 't', 'a'};
-    le32(body, song.size());
-    put_bytes(body, song);
-    Bytes file = {'R', 'I', 'F', 'F'};
-    le32(file, body.size());
-    put_bytes(file, body);
-    return file;
-}
-
 void play(MIDI *song) {
     play_midi(song, -1);
     midi_seek(INT_MAX);
@@ -93,7 +78,7 @@ bool songs_as_expected() {
         MidiSong song = {96, c.tracks};
         write_file("song.mid", midi_file_bytes(song));
         ok &= report("MIDI file", c.what, play_file("song.mid"), c.expected);
-        write_file("song.rmi", rmid(midi_file_bytes(song)));
+        write_file("song.rmi", rmid_bytes(midi_file_bytes(song)));
         ok &= report("RMID file", c.what, play_file("song.rmi"), c.expected);
         write_datafile("song.dat", {{DAT_MIDI, "SONG", dat_midi_data(song)}});
         ok &= report("datafile", c.what, play_datafile("song.dat"), c.expected);

@@ -73,6 +73,25 @@ inline std::vector<TrackCase> damaged_tracks() {
     };
 }
 
+inline void put_le32(Bytes &b, uint32_t v) {
+    for (int i = 0; i < 4; i++)
+        b.push_back((uint8_t)(v >> 8 * i));
+}
+
+// A MIDI file wrapped as an RMID file: "RIFF", its size, `before` (chunks the
+// loader skips), "RMID", then the data chunk "data", its size (the song's when
+// `data_size` is 0) and the song.
+inline Bytes rmid_bytes(const Bytes &song, const Bytes &before = {}, uint32_t data_size = 0) {
+    Bytes body = before;
+    put_bytes(body, {'R', 'M', 'I', 'D', 'd', 'a', 't', 'a'});
+    put_le32(body, data_size ? data_size : (uint32_t)song.size());
+    put_bytes(body, song);
+    Bytes file = {'R', 'I', 'F', 'F'};
+    put_le32(file, (uint32_t)body.size());
+    put_bytes(file, body);
+    return file;
+}
+
 // A whole song, as its tracks, and whether the check passes it.
 struct SongCase {
     const char *what;

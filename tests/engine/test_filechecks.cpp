@@ -68,14 +68,13 @@ void expect_rows(const std::vector<Row> &rows, const char *name, int (*check)(co
 const Bytes ONE_NOTE = {0x00, 0x90, 0x3C, 0x64, 0x60, 0x80, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00};
 
 std::string le32(uint32_t v) {
-    return std::string{(char)(v & 0xff), (char)(v >> 8 & 0xff), (char)(v >> 16 & 0xff), (char)(v >> 24)};
+    Bytes b;
+    put_le32(b, v);
+    return text(b);
 }
 
-// A MIDI file wrapped as an RMID file: "RIFF", its size, `before` (chunks the
-// loader skips), "RMID", then the data chunk "data", its size and the song.
 std::string rmid(const std::string &song, const std::string &before = "", uint32_t data_size = 0) {
-    std::string body = before + "RMID" + "data" + le32(data_size ? data_size : song.size()) + song;
-    return "RIFF" + le32(body.size()) + body;
+    return text(rmid_bytes(Bytes(song.begin(), song.end()), Bytes(before.begin(), before.end()), data_size));
 }
 
 TEST_F(FileCheck, MidiFiles) {

@@ -7,85 +7,19 @@
 // content the check reads is what the library unpacks. The first input byte
 // chooses the colour depth of the loading (8 bits a pixel as kor and the
 // editors load, 32 as kornet does on its desktop); the rest is the file.
-//
-// The player needs the library's timer, which needs an X display: with none,
-// songs are only loaded.
-#include <signal.h>
 #include <stdint.h>
 #include <stdlib.h>
-#include <string.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <type_traits>
 #include <vector>
 
 #include "../engine/datafile_fixture.h"
+#include "fuzz_player.h"
 #include "fuzz_support.h"
-#include "midicheck.h"
 
-// How far the player is run into a song, in beats: a song's delta times may
-// add up to years.
-const int MOST_BEATS = 1 << 20;
-
-static bool player_ready = false;
-
-// Starts the library on the X display, with its timer and the song player, and
-// hands the crash signals back to the sanitizer, which the library took over.
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    if (!getenv("DISPLAY"))
-        return 0;
-    const int CRASHES[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
-    struct sigaction before[5];
-    for (int i = 0; i < 5; i++)
-        sigaction(CRASHES[i], NULL, &before[i]);
-    player_ready = allegro_init() == 0 && install_timer() == 0 && install_song_player() == 0;
-    for (int i = 0; i < 5; i++)
-        sigaction(CRASHES[i], &before[i], NULL);
+    start_song_player();
     return 0;
-}
-
-// A copy of a track's bytes that ends where a page the process may not read
-// begins: any read past the track crashes.
-struct GuardedTrack {
-    unsigned char *map = nullptr, *data = nullptr;
-    size_t map_bytes = 0;
-};
-
-static GuardedTrack guarded_copy(const unsigned char *track, size_t length) {
-    size_t page = (size_t)sysconf(_SC_PAGESIZE), pages = (length + page - 1) / page + 1;
-    GuardedTrack g;
-    g.map_bytes = pages * page;
-    void *map = mmap(NULL, g.map_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (map == MAP_FAILED || mprotect((char *)map + g.map_bytes - page, page, PROT_NONE) != 0)
-        abort();
-    g.map = (unsigned char *)map;
-    g.data = g.map + g.map_bytes - page - length;
-    memcpy(g.data, track, length);
-    return g;
-}
-
-// Plays the song looped as the programs do, runs the player through it at once
-// (midi_seek calls it in this thread) and stops it, its tracks guarded.
-static void play_guarded(MIDI *song) {
-    GuardedTrack guards[MIDI_TRACKS];
-    unsigned char *loaded[MIDI_TRACKS];
-    for (int t = 0; t < MIDI_TRACKS; t++) {
-        loaded[t] = song->track[t].data;
-        if (loaded[t]) {
-            guards[t] = guarded_copy(loaded[t], song->track[t].len);
-            song->track[t].data = guards[t].data;
-        }
-    }
-    play_midi(song, -1);
-    midi_seek(MOST_BEATS);
-    stop_midi();
-    for (int t = 0; t < MIDI_TRACKS; t++) {
-        if (loaded[t]) {
-            song->track[t].data = loaded[t];
-            munmap(guards[t].map, guards[t].map_bytes);
-        }
-    }
 }
 
 static void play_songs(const DATAFILE *dat) {
@@ -156,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     DATAFILE *dat = load_datafile(name);
     if (!dat || !loaded_sound(dat))
         abort();
-    if (player_ready)
+    if (song_player_ready)
         play_songs(dat);
     unload_datafile(dat);
     return 0;

@@ -13,6 +13,7 @@
 
 #include "../engine/datafile_fixture.h"
 #include "../engine/midi_fixture.h"
+#include "midi_song.h"
 
 static std::vector<unsigned char> read_raw(const std::string &path) {
     std::vector<unsigned char> out;
@@ -124,6 +125,21 @@ static void datafile_seeds(const std::string &game, const std::string &dir) {
     put_bytes(songs_packed, packed_datafile_bytes(songs));
     write_seed(dir, "songs", 0, songs_plain);
     write_seed(dir, "songs-packed", 0, songs_packed);
+}
+
+// kornet's title song (0) and picture (1): the sample files, and the song
+// check's cases as MIDI files, plain and as RMID files.
+static void kornet_file_seeds(const std::string &game, const std::string &dir) {
+    write_seed(dir, "menu.mid", 0, read_raw(game + "/data/midi/menu.mid"));
+    write_seed(dir, "menu.rmi", 0, rmid_bytes(read_raw(game + "/data/midi/menu.mid")));
+    write_seed(dir, "menu.pcx", 1, read_raw(game + "/data/images/menu.pcx"));
+    write_seed(dir, "gui.pcx", 1, read_raw(game + "/data/images/gui.pcx"));
+    int n = 0;
+    for (const SongCase &c : song_cases()) {
+        Bytes song = midi_file_bytes({96, c.tracks});
+        write_seed(dir, "case-" + std::to_string(n) + ".mid", 0, song);
+        write_seed(dir, "case-" + std::to_string(n++) + ".rmi", 0, rmid_bytes(song));
+    }
 }
 
 // The packer's tables: the tile layout (0) and the object layout (1).
@@ -244,7 +260,7 @@ int main(int argc, char **argv) {
     install_allegro(SYSTEM_NONE, &errno, atexit);
     std::string game = argv[1], out = argv[2];
     const char *targets[] = {"fuzz_world_files", "fuzz_early_files", "fuzz_tables", "fuzz_packets", "fuzz_chat_keys",
-                             "fuzz_datafiles"};
+                             "fuzz_datafiles", "fuzz_kornet_files"};
     for (const char *t : targets) {
         std::string cmd = "mkdir -p '" + out + "/" + t + "'";
         if (system(cmd.c_str()) != 0)
@@ -258,6 +274,7 @@ int main(int argc, char **argv) {
         early_seeds(argv[3], out + "/fuzz_early_files");
     table_seeds(game, out + "/fuzz_tables");
     datafile_seeds(game, out + "/fuzz_datafiles");
+    kornet_file_seeds(game, out + "/fuzz_kornet_files");
     packet_seeds(out + "/fuzz_packets");
     chat_seeds(game, out + "/fuzz_chat_keys");
     return 0;

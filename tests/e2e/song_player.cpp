@@ -1,7 +1,6 @@
 // Plays the song check's cases with the library's real player, started as kor
-// and kornet start it, and loads a picture without its palette as kornet loads
-// its pictures; run under valgrind by test_song_player.py, which fails on any
-// read the library makes outside what it allocated or of memory never set.
+// and kornet start it; run under valgrind by test_song_player.py, which fails on
+// any read the library makes outside what it allocated or of memory never set.
 //
 // Every song of the check's table is written as a MIDI file, as an RMID file
 // and as a datafile object; each is checked, and each the check passes is
@@ -12,7 +11,6 @@
 #include <allegro.h>
 #include <limits.h>
 #include <stdio.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -21,7 +19,6 @@
 #include "midi_fixture.h"
 #include "midi_song.h"
 #include "midicheck.h"
-#include "pcxcheck.h"
 
 namespace {
 
@@ -86,35 +83,6 @@ bool songs_as_expected() {
     return ok;
 }
 
-// An 8-bit picture of colour 200 saved, then cut before the 256 colours at its
-// end or within its pixels, loaded at kornet's 32 bits a pixel: its pixels
-// must come out black, the colours it lacks.
-bool picture_black(const char *what, long cut_bytes) {
-    BITMAP *b = create_bitmap_ex(8, 20, 10);
-    clear_to_color(b, 200);
-    save_bitmap("picture.pcx", b, default_palette);
-    destroy_bitmap(b);
-    FILE *f = fopen("picture.pcx", "r+b");
-    if (!f)
-        return false;
-    fseek(f, 0, SEEK_END);
-    bool cut = ftruncate(fileno(f), ftell(f) - cut_bytes) == 0;
-    fclose(f);
-    set_color_depth(32);
-    BITMAP *loaded = cut ? load_checked_pcx("picture.pcx") : NULL;
-    bool black = loaded && getpixel(loaded, 5, 5) == makecol32(0, 0, 0) && getpixel(loaded, 19, 9) == makecol32(0, 0, 0);
-    printf("picture %s: %s\n", what, black ? "black" : "not black");
-    if (loaded)
-        destroy_bitmap(loaded);
-    return black;
-}
-
-bool pictures_black() {
-    const long PALETTE_BYTES = 1 + 768, LAST_ROWS = 4;  // a row of one colour is one run of 2 bytes
-    return picture_black("without its palette", PALETTE_BYTES) &
-           picture_black("cut within its pixels", PALETTE_BYTES + LAST_ROWS);
-}
-
 }  // namespace
 
 int main() {
@@ -122,8 +90,6 @@ int main() {
         fprintf(stderr, "no library: %s\n", allegro_error);
         return 2;
     }
-    bool ok = songs_as_expected();
-    ok &= pictures_black();
-    return ok ? 0 : 1;
+    return songs_as_expected() ? 0 : 1;
 }
 END_OF_MAIN()

@@ -1,7 +1,7 @@
 """The song check's cases played by the library's real player under valgrind (song_player.cpp):
-every song the check passes plays to its end and on, and a picture without its palette loads,
-with no read outside what the library allocated and no use of memory never set. A song the
-player would restart forever within one call hangs the player: the run is then killed."""
+every song the check passes plays to its end and on, with no read outside what the library
+allocated and no use of memory never set. A song the player would restart forever within one
+call hangs the player: the run is then killed."""
 
 import os
 import subprocess
@@ -20,7 +20,7 @@ TIMEOUT = 150
 
 
 class SongPlayerTest(unittest.TestCase):
-    def test_checked_songs_and_pictures_under_valgrind(self):
+    def test_checked_songs_under_valgrind(self):
         with Xvfb() as x, tempfile.TemporaryDirectory(prefix="kor-songs-") as folder:
             args = ["valgrind", "--error-exitcode=%d" % ERROR_STATUS, "--suppressions=" + SUPPRESSIONS,
                     "--num-callers=30", PLAYER]
@@ -35,8 +35,6 @@ class SongPlayerTest(unittest.TestCase):
             print(out)
             valgrind = "\n".join(line for line in err.splitlines() if line.startswith("=="))
             self.assertEqual(0, proc.returncode, "%s\n%s" % (out[-3000:], valgrind[-6000:]))
-            self.assertIn("picture without its palette: black", out)
-            self.assertIn("picture cut within its pixels: black", out)
 
 
 if __name__ == "__main__":

@@ -330,6 +330,26 @@ class KornetTest(unittest.TestCase):
                 self.assertTrue(client.running)
                 self.end_with_escape(client)
 
+    def test_pictures_without_their_palette_load_under_valgrind(self):
+        # Cut before the 256 colours at their end, or within the pixels before them: the
+        # loader leaves those colours as the palette it was handed held them, which must
+        # have been set.
+        for rel, cut in (("data/images/menu.pcx", 769), ("data/images/gui.pcx", 769 + 40)):
+            picture = self.game.read_bytes(rel)
+            self.assertEqual(12, picture[-769], "%s ends in its palette" % rel)
+            self.game.write(rel, picture[:-cut])
+        port = free_port()
+        self.game.write("kor.ini", "[net]\nserverport = %d\n" % port)
+        server = self.serve(port)
+        suppressions = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "valgrind.supp")
+        client = self.x.start("valgrind", cwd=self.game, args=[
+            "--error-exitcode=99", "--suppressions=" + suppressions, KORNET])
+        client.wait_window("Korvath", timeout=120)
+        server.do(op="wait_messages", count=1)
+        client.wait_output(r"^\[NET\] sent:", timeout=120)
+        client.key("Escape")
+        self.assertEqual(0, client.wait_exit(timeout=120), client.stderr()[-4000:])
+
     def test_missing_or_small_frame_picture_leaves_no_old_text(self):
         # Whatever the frame picture leaves uncovered is cleared in every frame.
         for picture in ("missing", "320 x 200"):

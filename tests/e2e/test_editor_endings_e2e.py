@@ -7,9 +7,10 @@ log). A signal during the start ends the editor there without saving anything, a
 arrives while a message box is shown leaves the box waiting for its answer.
 
 ESC pressed and released while the editor is stopped (as a loaded machine stalls it) still ends
-it, with the map saved. A second editor of either kind on a game folder that an editor has open
-is refused with a box naming the folder and touches no map file; the first one's painting is
-saved at its ESC. An editor killed with SIGKILL leaves no lock behind.
+it, with the map saved. A second editor of either kind on a map folder that an editor has open
+(from the same game folder, or from another whose data folder is a link to it) is refused with
+a box and a line on stderr naming the folder, and changes no file of either game folder; the
+first one's painting is saved at its ESC. An editor killed with SIGKILL leaves no lock behind.
 
 Usage: test_editor_endings_e2e.py [PlotwrightEndingsTest | EarlyEndingsTest | PlotwrightFolderLockTest |
                                    EarlyFolderLockTest]
@@ -213,7 +214,7 @@ class EndingsTest(EditorDriver):
 
 
 class FolderLockTest(EditorDriver):
-    """One editor at a time on a game folder."""
+    """One editor at a time on a map folder."""
 
     def test_second_editor_on_the_folder_is_refused(self):
         for name, program, status in SECOND_EDITORS:

@@ -106,10 +106,11 @@ inline Bytes joined(std::initializer_list<Bytes> parts) {
     return all;
 }
 
-// Songs the library's own scan before playing (which reads from a track's
-// first byte, out of step, to its end) would read past a track or index its
-// tables with; the player reads each soundly. And songs in which no time
-// passes, which the looped player restarts within one call for good.
+// Songs that the library's own scan before playing (which reads from a
+// track's first byte, out of step, to its end) would read past a track with,
+// or index its tables past their end with, while the player reads each soundly;
+// and songs in which no time passes, which the looped player restarts within
+// one call for good.
 inline std::vector<SongCase> song_cases() {
     const Bytes note = {0x00, 0xC0, 0x05, 0x00, 0x90, 0x40, 0x64, 0x60, 0x80, 0x40, 0x00};
     const Bytes end = {0x00, 0xFF, 0x2F, 0x00};

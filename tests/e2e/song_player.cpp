@@ -19,18 +19,11 @@
 #include "midi_fixture.h"
 #include "midi_song.h"
 #include "midicheck.h"
+#include "packfile_out.h"
 
 namespace {
 
 const int PLAY_MS = 40;
-
-void write_file(const char *name, const Bytes &b) {
-    FILE *f = fopen(name, "wb");
-    if (!f || fwrite(b.data(), 1, b.size(), f) != b.size())
-        perror(name);
-    if (f)
-        fclose(f);
-}
 
 void play(MIDI *song) {
     play_midi(song, -1);
@@ -73,9 +66,9 @@ bool songs_as_expected() {
     bool ok = true;
     for (const SongCase &c : song_cases()) {
         MidiSong song = {96, c.tracks};
-        write_file("song.mid", midi_file_bytes(song));
+        write_midi_file("song.mid", song);
         ok &= report("MIDI file", c.what, play_file("song.mid"), c.expected);
-        write_file("song.rmi", rmid_bytes(midi_file_bytes(song)));
+        write_whole_file("song.rmi", "w", rmid_bytes(midi_file_bytes(song)));
         ok &= report("RMID file", c.what, play_file("song.rmi"), c.expected);
         write_datafile("song.dat", {{DAT_MIDI, "SONG", dat_midi_data(song)}});
         ok &= report("datafile", c.what, play_datafile("song.dat"), c.expected);

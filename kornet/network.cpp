@@ -147,15 +147,16 @@ void net_tell_connect_failure(Connection *conn, unsigned short port) {
 static const char *const SERVER_CLOSED = "The Kor server closed the connection";
 static const char *const EMPTY_MESSAGE_CLOSED = "The connection was closed on an empty message";
 
-// Closes the connection for good; queued and buffered data is dropped with it. The chat
-// says `why`, with the system's reason when an error (`error`, an errno; 0 for none) ended
-// it: typed lines are dropped from now on.
+// Closes the connection for good; queued and buffered data is dropped with it: typed lines
+// are dropped from now on. The chat says `why` (unless none is given), with the system's
+// reason when an error (`error`, an errno; 0 for none) ended it.
 static void net_close(Connection *conn, const char *why, int error) {
     conn->state = 0;
     closesocket(conn->sock);
     recv_buffer_clear(&conn->inbuf);
     printf("client %d exited\n", (int)conn->sock);
-    net_tell(why, error);
+    if (why)
+        net_tell(why, error);
 }
 
 void net_queue_packet(Connection **conn, int type, const char *text) {
@@ -253,8 +254,9 @@ int net_recv_packet(Connection *conn, char **text) {
     if (frame == FRAME_NONE)
         return NET_NO_MESSAGE;
     if (length == 0) {
+        // Told by net_poll once the message itself is shown, so that the notice is the last line.
         puts("zero length packet!!");
-        net_close(conn, EMPTY_MESSAGE_CLOSED, 0);
+        net_close(conn, NULL, 0);
     }
     if (frame == FRAME_BAD)
         puts("packet NOT OK!");
@@ -289,10 +291,14 @@ void net_poll(Connection *conn) {
     if (msg.type == NET_NO_MESSAGE)
         return;
     printf("Received message type: %d %s\n", (int)msg.type, msg.text ? msg.text : "");
-    if (msg.text) {
-        net_handle_message(conn, &msg);
-        free(msg.text);
-    }
+    if (!msg.text)
+        return;
+    net_handle_message(conn, &msg);
+    free(msg.text);
+    // A message read whole that leaves the connection closed was an empty one: its
+    // notice comes after the message's own chat line.
+    if (conn->state == 0)
+        net_tell(EMPTY_MESSAGE_CLOSED, 0);
 }
 
 void do_network() {

@@ -148,19 +148,21 @@ class KornetTest(unittest.TestCase):
         client.wait_output(r"^zero length packet!!\nclient \d+ exited\nReceived message type: 2 $")
         type_chat_line(client, "lost")
         self.assertNotIn("allocating packet with 4 bytes", client.stdout())
-        # The closed line and then the empty line were added: the others moved up by two lines.
+        # The empty line and then the closed line were added: the others moved up by two lines,
+        # and the closed line is the last one, at the bottom.
         pitch = shown[1][0] - shown[0][0]
         _, now = wait_chat_lines(client, len(shown) + 1)
         self.assertEqual([(a - 2 * pitch, b - 2 * pitch) for a, b in shown], now[:-1])
-        self.assertTrue(445 - 2 * pitch <= now[-1][0] and now[-1][1] < 445 - pitch, "closed line above the empty one")
+        self.assertTrue(445 - pitch <= now[-1][0] and now[-1][1] < 445, "closed line under the empty one")
         self.end_with_escape(client)
 
     def test_connection_end_is_told_and_leaves_the_client_running(self):
         # The server ending the stream, and kornet closing on an empty message (of a type the
-        # chat does not show): each tells its own line.
+        # chat does not show, or an empty chat line): each tells its own line, the last one.
         cases = [
             ("the server closes", {"op": "close"}, 0, CLOSED),
             ("an empty message", {"op": "zero", "type": 5}, 5, CLOSED_ON_EMPTY),
+            ("an empty chat message", {"op": "zero", "type": 2}, 2, CLOSED_ON_EMPTY),
         ]
         for what, step, traced_type, told_line in cases:
             with self.subTest(end=what):

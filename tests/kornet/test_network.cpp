@@ -279,7 +279,7 @@ TEST_F(KornetTest, TakesAtMostOneMessageATickAndStaysInStep) {
          {{frame(9, std::string(65535, 'z')) + frame(6, "after"), 140, {"after"}, -1, "packet NOT OK!\n"}}},
         {"300-byte text becomes 199 characters", {{frame(2, std::string(300, 'w')), 1, {std::string(199, 'w')}, -1, nullptr}}},
         {"zero length closes, still shown",
-         {{frame(6, "") + frame(6, "never"), 3, {"", CLOSED_ON_EMPTY}, 0, "zero length packet!!\nclient"}}},
+         {{frame(6, "") + frame(6, "never"), 3, {CLOSED_ON_EMPTY, ""}, 0, "zero length packet!!\nclient"}}},
         {"zero length of another type", {{frame(5, ""), 1, {CLOSED_ON_EMPTY}, 0, "Received message type: 5 \n"}}},
     };
     for (const PollCase &c : cases) {

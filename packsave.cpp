@@ -280,12 +280,14 @@ bool settle(PackSave &s) {
 }
 
 // Syncs the folder of `path`, so that a rename in it outlives a crash. A file
-// system that cannot sync a folder (EINVAL) counts as synced.
-bool sync_folder(const std::string &path) {
+// system that cannot sync a folder (EINVAL) counts as synced. A folder that
+// cannot be opened (its user may write and enter it but not read it) is synced
+// with the whole file system of `file`, a descriptor of the file renamed into it.
+bool sync_folder(const std::string &path, int file) {
     std::string folder = folder_of(path);
     int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return syncfs(file) == 0;
     bool ok = fsync(fd) == 0 || errno == EINVAL;
     close(fd);
     return ok;
@@ -319,6 +321,16 @@ PACKFILE *pack_save_begin(const char *filename) {
     return f;
 }
 
+bool pack_save_folder(const char *filename, std::string &folder) {
+    std::string target;
+    if (!final_target(filename, target))
+        return false;
+    folder = folder_of(target);
+    if (folder.empty())
+        folder = ".";
+    return true;
+}
+
 int pack_save_finish(PACKFILE *f, bool keep) {
     PackSave *s = save_of(pack_get_userdata(f));
     pack_fclose(f);  // closes the packed writer: its last block goes to the file
@@ -327,11 +339,11 @@ int pack_save_finish(PACKFILE *f, bool keep) {
         discard(s);
         return -1;
     }
-    // Renamed: the target holds the new file, and the lock can go. A folder
-    // that cannot be synced still fails the save, as the rename may not outlive
-    // a crash.
+    // Renamed: the target holds the new file, and the lock can go once the
+    // folder is synced through it. A folder that cannot be synced still fails
+    // the save, as the rename may not outlive a crash.
+    bool synced = sync_folder(s->target, s->lock);
     close(s->lock);
-    bool synced = sync_folder(s->target);
     delete s;
     return synced ? 0 : -1;
 }

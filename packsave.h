@@ -9,6 +9,8 @@
 
 #include <allegro.h>
 
+#include <string>
+
 // Starts saving the packed file `filename`. Returns the packfile to write the
 // unpacked content into (pack_iputl, pack_fwrite, ...), or NULL when the save
 // cannot start: the target exists but is no writable file (a file without any
@@ -22,14 +24,20 @@
 // random letters or digits); no other file is ever removed.
 PACKFILE *pack_save_begin(const char *filename);
 
+// The folder a save of `filename` writes into: that of the file its links
+// finally name ("." for a name without a folder). False where the links cannot
+// be followed (a loop, an unreadable link): a save of it fails then.
+bool pack_save_folder(const char *filename, std::string &folder);
+
 // Ends a save and releases `f`. With `keep`: reads the written file back and
 // compares it with what was written, gives it the old file's mode (and owner
 // where the process may), syncs it, renames it over the target and syncs the
-// folder; 0 when all of that went well. When a step before the rename fails
-// (and always without `keep`) the temporary file is removed, the target stays
-// byte for byte as it was, and the result is -1. A folder that cannot be
-// synced after the rename also gives -1: the new file is in place then, but
-// may not outlive a crash.
+// folder; 0 when all of that went well. A folder that cannot be opened (one its
+// user may write but not read) is synced with the whole file system that holds
+// it. When a step before the rename fails (and always without `keep`) the
+// temporary file is removed, the target stays byte for byte as it was, and the
+// result is -1. A folder that cannot be synced after the rename also gives -1:
+// the new file is in place then, but may not outlive a crash.
 int pack_save_finish(PACKFILE *f, bool keep = true);
 
 // Saves `len` bytes as the packed file `filename`: 0, or -1 as pack_save_finish.

@@ -3,7 +3,8 @@
 // the library's own packed writer writes and keeps the file's mode and links.
 //
 // This binary makes the writes, closes or syncs of a save's temporary files
-// fail on demand (it interposes write, close and fsync), and can run another
+// fail on demand (it interposes write, close and fsync), makes a folder fail to
+// open and its file system's sync fail (open, syncfs), and can run another
 // save just before a save locks its fresh temporary file (it interposes flock);
 // a full file system is a small tmpfs, mounted where the test may.
 #include <gtest/gtest.h>
@@ -13,7 +14,9 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
+#include <stdarg.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,7 +26,10 @@
 
 namespace {
 
-enum class Inject { NONE, LAST_WRITE, CLOSE, FSYNC, SAVE_BEFORE_LOCK, SAVE_BEFORE_RENAME };
+enum class Inject {
+    NONE, LAST_WRITE, CLOSE, FSYNC, SAVE_BEFORE_LOCK, SAVE_BEFORE_RENAME,
+    UNOPENED_FOLDER, UNOPENED_FOLDER_AND_SYNCFS,  // no folder opens; and syncfs fails
+};
 Inject inject = Inject::NONE;
 long packed_size = 0;  // how long the saved file would be: its last write reaches there
 
@@ -44,14 +50,22 @@ bool is_save_temporary(const std::string &path) {
     return true;
 }
 
-// True for a descriptor open on a save's temporary file (a removed one's name
-// ends in " (deleted)").
-bool on_temporary_file(int fd) {
+// The name of the file a descriptor is open on (a removed one's name ends in
+// " (deleted)").
+std::string name_of(int fd) {
     char link[64], name[4096];
     snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     ssize_t n = readlink(link, name, sizeof name);
-    return n > 0 && is_save_temporary(std::string(name, n));
+    return n > 0 ? std::string(name, n) : std::string();
 }
+
+// True for a descriptor open on a save's temporary file.
+bool on_temporary_file(int fd) {
+    std::string name = name_of(fd);
+    return !name.empty() && is_save_temporary(name);
+}
+
+std::string synced_file;  // the file whose file system syncfs was last asked to sync
 
 template <typename Fn>
 Fn next_definition(const char *name) {
@@ -85,6 +99,34 @@ extern "C" int close(int fd) {
 extern "C" int fsync(int fd) {
     static auto real = next_definition<int (*)(int)>("fsync");
     if (inject == Inject::FSYNC && on_temporary_file(fd)) {
+        errno = EIO;
+        return -1;
+    }
+    return real(fd);
+}
+
+// With UNOPENED_FOLDER*, no folder opens, as one its user may not read.
+extern "C" int open(const char *path, int flags, ...) {
+    static auto real = next_definition<int (*)(const char *, int, ...)>("open");
+    mode_t mode = 0;
+    if ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list args;
+        va_start(args, flags);
+        mode = va_arg(args, mode_t);
+        va_end(args);
+    }
+    bool unopened = inject == Inject::UNOPENED_FOLDER || inject == Inject::UNOPENED_FOLDER_AND_SYNCFS;
+    if (unopened && (flags & O_DIRECTORY) && (flags & O_TMPFILE) != O_TMPFILE) {
+        errno = EACCES;
+        return -1;
+    }
+    return real(path, flags, mode);
+}
+
+extern "C" int syncfs(int fd) {
+    static auto real = next_definition<int (*)(int)>("syncfs");
+    synced_file = name_of(fd);
+    if (inject == Inject::UNOPENED_FOLDER_AND_SYNCFS) {
         errno = EIO;
         return -1;
     }
@@ -406,6 +448,26 @@ TEST_F(Save, PlantedTemporaryNamesAreNotFollowed) {
     EXPECT_EQ("keep me", read_plain("victim.txt"));
     EXPECT_EQ(NEW, unpack("f.db"));
     EXPECT_EQ(planted.size(), temporary_files(".").size());
+}
+
+// A folder that cannot be opened for its sync after the rename (its user may
+// write and enter it, not read it) is synced with the file system of the file
+// renamed into it: the save succeeds, and fails only where that sync fails too.
+TEST_F(Save, AFolderThatCannotBeOpenedIsSyncedWithItsFileSystem) {
+    for (Inject how : {Inject::UNOPENED_FOLDER, Inject::UNOPENED_FOLDER_AND_SYNCFS}) {
+        bool syncfs_fails = how == Inject::UNOPENED_FOLDER_AND_SYNCFS;
+        SCOPED_TRACE(syncfs_fails ? "the file system's sync fails" : "the file system syncs");
+        write_packed("f.db", OLD);
+        synced_file.clear();
+        inject = how;
+        EXPECT_EQ(syncfs_fails ? -1 : 0, save("f.db", NEW));
+        inject = Inject::NONE;
+        char saved[PATH_MAX];
+        ASSERT_TRUE(realpath("f.db", saved));
+        EXPECT_EQ(saved, synced_file);
+        EXPECT_EQ(NEW, unpack("f.db")) << "the new file is in place either way";
+        EXPECT_EQ(std::vector<std::string>(), temporary_files("."));
+    }
 }
 
 // What a save killed part way left is removed by the next save of its target,

@@ -4,6 +4,7 @@
 // could not be saved.
 #include "kor.h"
 #include "datacheck.h"
+#include "midicheck.h"
 #include "regularfile.h"
 
 #include <errno.h>
@@ -44,9 +45,19 @@ bool datafile_holds(const DATAFILE *dat, const std::vector<int> &types) {
     for (size_t i = 0; i < types.size(); i++) {
         if (dat[i].type == DAT_END)
             return false;
-        if (types[i] != ANY_OBJECT && dat[i].type != types[i])
+        int type = types[i] == LOOPED_SONG ? DAT_MIDI : types[i];
+        if (type != ANY_OBJECT && dat[i].type != type)
             return false;
     }
+    return true;
+}
+
+// True when time passes in every song of `dat` that is played looped: the
+// player would restart a song of no time within one call, for good.
+static bool looped_songs_timed(const DATAFILE *dat, const std::vector<int> &types) {
+    for (size_t i = 0; i < types.size(); i++)
+        if (types[i] == LOOPED_SONG && !midi_song_timed((const MIDI *)dat[i].dat))
+            return false;
     return true;
 }
 
@@ -61,13 +72,14 @@ DATAFILE *data_load(const char *filename, const std::vector<int> &types) {
     log_print("   %s: ", filename);
     FileCause why;
     DATAFILE *dat = datafile_sound(filename, &why) == 0 ? load_datafile(filename) : NULL;
-    if (dat && datafile_holds(dat, types)) {
+    bool holds = dat && datafile_holds(dat, types);
+    if (holds && looped_songs_timed(dat, types)) {
         log_println("OK");
         return dat;
     }
     if (dat) {
         unload_datafile(dat);
-        why.cause = CAUSE_WRONG;
+        why.cause = holds ? CAUSE_DAMAGED : CAUSE_WRONG;
     } else if (why.cause == CAUSE_NONE) {
         why.cause = CAUSE_DAMAGED;  // passed the check, yet the loader failed
     }

@@ -290,13 +290,14 @@ bool take_bytes(Span &s, uint64_t n, std::vector<unsigned char> &out) {
 
 // MIDI songs: beat divisions (not 0: the player divides by them), then 32
 // tracks, each a length and its bytes; the loader keeps no track of length 0,
-// and the player plays every other one. Time must pass in one of them.
+// and the player plays every other one. A song in which no time passes is
+// taken here: it harms only where it is played looped (data_load).
 bool midi_sound(Span &d) {
     int divisions;
     if (!get_u16(d, divisions) || divisions == 0)
         return false;
     std::vector<unsigned char> track;
-    bool timed = false;
+    bool timed = false;  // asked only of a song that is played looped
     for (int t = 0; t < MIDI_TRACKS; t++) {
         int32_t length;
         if (!get_s32(d, length) || length < 0)
@@ -304,7 +305,7 @@ bool midi_sound(Span &d) {
         if (length > 0 && (!take_bytes(d, length, track) || !midi_track_sound(track.data(), track.size(), timed)))
             return false;
     }
-    return timed;
+    return true;
 }
 
 bool content_sound(int32_t type, Span &d, int depth) {

@@ -32,15 +32,18 @@ void use_config_file(const char *own, const char *other);
 int start_library(const char *program);
 
 // What a program uses of a datafile: the object type it expects at each
-// position from 0 on, ANY_OBJECT at a position it does not use.
+// position from 0 on, ANY_OBJECT at a position it does not use, LOOPED_SONG
+// where it plays a MIDI song looped.
 const int ANY_OBJECT = 0;
+const int LOOPED_SONG = -1;
 
 // True when `dat` holds an object of the expected type at every position of `types`.
 bool datafile_holds(const DATAFILE *dat, const std::vector<int> &types);
 
 // Loads a datafile, checks it holds what the program uses (`types`), logs the
 // outcome and tells the user of a file that is missing, cannot be read, is
-// damaged (datacheck.h) or does not hold it, naming the cause.
+// damaged (datacheck.h, or a song it plays looped in which no time passes) or
+// does not hold it, naming the cause.
 DATAFILE *data_load(const char *filename, const std::vector<int> &types);
 
 // Writes the log line `log_format` and shows the message box `box_format`, in

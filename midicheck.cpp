@@ -153,6 +153,14 @@ bool midi_track_sound(const unsigned char *track, size_t length, bool &timed) {
     }
 }
 
+bool midi_song_timed(const MIDI *song) {
+    bool timed = false;
+    for (int t = 0; t < MIDI_TRACKS && !timed; t++)
+        if (song->track[t].data && song->track[t].len > 0)
+            midi_track_sound(song->track[t].data, song->track[t].len, timed);
+    return timed;
+}
+
 int midi_file_sound(const char *filename) {
     std::vector<unsigned char> file;
     if (pack_read_all(filename, file, MIDI_FILE_MAX_BYTES, F_READ) != 0)

@@ -5,11 +5,13 @@
 // past the track's end, or a track without its end, makes it read past the
 // track in its timer thread, and a note or program number above 127 makes it
 // index past its own tables. A looped song in which no time passes makes it
-// start the song again and again within one call, for good. A song the check
-// refuses is never loaded.
+// start the song again and again within one call, for good: such a song is
+// refused only where it is played looped. A song the check refuses is never
+// loaded.
 #ifndef MIDICHECK_H
 #define MIDICHECK_H
 
+#include <allegro.h>
 #include <stddef.h>
 
 // The most bytes of a MIDI file the check reads; a file whose tracks reach
@@ -29,6 +31,11 @@ int install_song_player();
 // track, and an end-of-track event ending it. Sets `timed` when a delta time
 // before that end is not 0.
 bool midi_track_sound(const unsigned char *track, size_t length, bool &timed);
+
+// True when time passes in the loaded song `song` (checked by the datafile
+// check before it was loaded): a delta time that is not 0 before the end of one
+// of its tracks.
+bool midi_song_timed(const MIDI *song);
 
 // 0 when load_midi can load the MIDI file (plain, or wrapped in RIFF as an RMID
 // file) and the player play it safely, -1 when it is missing, unreadable or

@@ -5,8 +5,8 @@
 
 Sound sound;
 
-// The title song at position 1 of the music datafile is all the game plays.
-static const std::vector<int> MUSIC_USED = {ANY_OBJECT, DAT_MIDI};
+// The title song at position 1 of the music datafile is all the game plays, looped.
+static const std::vector<int> MUSIC_USED = {ANY_OBJECT, LOOPED_SONG};
 
 int Sound::init() {
     int svolume = get_config_int("sound", "svolume", 255);

@@ -44,16 +44,20 @@ bool play_file(const char *name) {
     return true;
 }
 
-// A song in a datafile through kor's path: checked, then load_datafile.
+// A song in a datafile through kor's path for its title song: checked, loaded
+// with load_datafile, and played looped only when time passes in it.
 bool play_datafile(const char *name) {
     if (datafile_sound(name) != 0)
         return false;
     DATAFILE *dat = load_datafile(name);
     if (!dat)
         return false;
-    play((MIDI *)dat[0].dat);
+    MIDI *song = (MIDI *)dat[0].dat;
+    bool timed = midi_song_timed(song);
+    if (timed)
+        play(song);
     unload_datafile(dat);
-    return true;
+    return timed;
 }
 
 bool report(const char *form, const char *what, bool played, int expected) {

@@ -8,6 +8,7 @@
 #include "datacheck.h"
 #include "datafile_fixture.h"
 #include "midi_fixture.h"
+#include "midicheck.h"
 #include "midi_song.h"
 #include "test_support.h"
 
@@ -495,11 +496,18 @@ TEST_F(DatafileCheck, SongsAreCheckedAsThePlayerPlaysThem) {
         EXPECT_EQ(0, check_unpacked(one(DAT_MIDI, dat_midi_data({96, {good, t.track, good}})))) << t.what;
         EXPECT_TRUE(loads("check.dat")) << t.what;
     }
+    // Every song of the table is sound to read, those of no time too: they are
+    // refused only where they are played looped, which the loaded song tells.
     std::vector<SongCase> songs = song_cases();
     songs.push_back({"no tracks", {}, -1});
     songs.push_back({"a track of no bytes and one of no time", {{}, {0x00, 0xFF, 0x2F, 0x00}}, -1});
-    for (const SongCase &c : songs)
-        EXPECT_EQ(c.expected, check_unpacked(one(DAT_MIDI, dat_midi_data({96, c.tracks})))) << c.what;
+    for (const SongCase &c : songs) {
+        EXPECT_EQ(0, check_unpacked(one(DAT_MIDI, dat_midi_data({96, c.tracks})))) << c.what;
+        DATAFILE *dat = load_datafile("check.dat");
+        ASSERT_NE(nullptr, dat) << c.what;
+        EXPECT_EQ(c.expected == 0, midi_song_timed((MIDI *)dat[0].dat)) << c.what;
+        unload_datafile(dat);
+    }
 }
 
 // Draws `text` in the font on a cleared memory bitmap; the pixels it set.

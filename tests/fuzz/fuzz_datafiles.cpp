@@ -1,9 +1,10 @@
 // The datafile check's promise: whatever datafile it passes, the library's
 // loader loads without a crash or a sanitizer report, and the RLE sprites it
 // builds hold whole rows within their data (the library itself is not
-// instrumented, so what it wrote is walked here); its songs start in the
-// library's real player, started as the programs start it, which reads them on
-// to their end (or far into them) without reading past a track; and the
+// instrumented, so what it wrote is walked here); its songs in which time
+// passes (the only ones played, looped) start in the library's real player,
+// started as the programs start it, which reads them on to their end (or far
+// into them) without reading past a track; and the
 // content the check reads is what the library unpacks. The first input byte
 // chooses the colour depth of the loading (8 bits a pixel as kor and the
 // editors load, 32 as kornet does on its desktop); the rest is the file.
@@ -22,9 +23,10 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     return 0;
 }
 
+// Plays every song that kor would play looped: one in which time passes.
 static void play_songs(const DATAFILE *dat) {
     for (; dat->type != DAT_END; dat++) {
-        if (dat->type == DAT_MIDI)
+        if (dat->type == DAT_MIDI && midi_song_timed((const MIDI *)dat->dat))
             play_guarded((MIDI *)dat->dat);
         if (dat->type == DAT_FILE)
             play_songs((const DATAFILE *)dat->dat);

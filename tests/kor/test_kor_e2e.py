@@ -132,6 +132,18 @@ class KorTest(unittest.TestCase):
                     self.assertEqual(kor.wait_exit(), 0)
                     self.assertEqual(body_of(kor.read_log()), STARTED + SHUT_DOWN)
 
+    def test_songs_of_no_time_that_are_never_played_are_taken(self):
+        # Only the title song, at 1, is played (looped); songs of no time at 0 and at the end
+        # of the music datafile are never played, and the game runs as with the sample's.
+        with Xvfb() as x, GameDir() as game:
+            write_datafile(game, "data/music.dat", "midi=00d010001100ff2f00", "midi", "midi=00ff2f00")
+            kor = self.start(x, game)
+            title, screen = enter_game(kor)
+            compare_pictures(self, "view of the title and of the game", view_of(title), view_of(screen), same=False)
+            kor.key("Escape")
+            self.assertEqual(kor.wait_exit(), 0)
+            self.assertEqual(body_of(kor.read_log()), STARTED + SHUT_DOWN)
+
     def test_step_right_shifts_the_view_and_water_stops_the_player(self):
         with Xvfb() as x, GameDir() as game:
             kor = self.start(x, game)

@@ -105,6 +105,44 @@ TEST(SoundTest, MusicDatafileWithoutTheTitleSongIsRefused) {
     }
 }
 
+// The title song at 1 is played looped: a song of no time there would be
+// restarted by the player for good, and the datafile is refused as damaged. A
+// song of no time anywhere else is never played, and is taken.
+TEST(SoundTest, OnlyTheTitleSongMustLetTimePass) {
+    ensure_allegro();
+    Bytes plain = {1, 2, 3, 4};
+    MidiSong no_time;
+    no_time.divisions = 96;
+    no_time.tracks.push_back({0x00, 0x90, 60, 100, 0x00, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00});
+    const DatObject timeless = {DAT_MIDI, "STILL", dat_midi_data(no_time)};
+    const DatObject title = {DAT_MIDI, "TITLE", one_note_song()}, notes = {DAT_DATA, "NOTES", plain};
+    const std::string loaded = "* Loading sound datafiles..\n   data/music.dat: ";
+    const std::string refused = loaded + "ERROR!!!\n*** Damaged datafile 'data/music.dat'\n";
+    struct Case {
+        const char *what;
+        std::vector<DatObject> objects;
+        bool taken;
+    } cases[] = {
+        {"no time at 0", {timeless, title}, true},
+        {"no time at the end", {notes, title, notes, timeless}, true},
+        {"no time at 1", {title, timeless, title}, false},
+        {"no tracks at 1", {notes, {DAT_MIDI, "EMPTY", dat_midi_data({96, {}})}}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        ASSERT_EQ(write_datafile("data/music.dat", c.objects), 0);
+        int result = 1;
+        std::string log = init_log("", &result);
+        if (c.taken)
+            EXPECT_EQ(log.substr(0, loaded.size() + 3), loaded + "OK\n");
+        else
+            EXPECT_EQ(log, refused);
+        EXPECT_EQ(result, c.taken ? 0 : -1);
+        sound.destroy();
+    }
+}
+
 // The library's player is replaced in this test program by a recorder (the
 // program's own definition is linked before the library's), so a song can be
 // "played" without a timer or sound card.

@@ -65,6 +65,10 @@ static std::string failure_text(const PackStep &step, PackResult result) {
         return std::string("- ") + step.table + " is UTF-16 LE: not read";
     case PACK_TABLE_UTF16_BE:
         return std::string("- ") + step.table + " is UTF-16 BE: not read";
+    case PACK_TABLE_UTF32_LE:
+        return std::string("- ") + step.table + " is UTF-32 LE: not read";
+    case PACK_TABLE_UTF32_BE:
+        return std::string("- ") + step.table + " is UTF-32 BE: not read";
     case PACK_NO_RECORD:
         return std::string("- ") + step.database + " kept: every line skipped";
     case PACK_NO_RECORD_NO_DATABASE:

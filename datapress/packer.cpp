@@ -96,45 +96,108 @@ static bool pack_lines(std::istream &in, bool cr_ends_lines, const char *table, 
     return !in.bad();
 }
 
-// How much of a table's start is looked at for its encoding.
-const size_t ENCODING_SAMPLE = 512;
+// The encodings of two or four bytes a character that a table may be saved
+// in, in the order they are tried: a UTF-32 table also looks like UTF-16.
+struct WideEncoding {
+    PackResult kind;
+    unsigned unit;      // bytes of a code unit
+    unsigned value_at;  // where in its unit the byte of an ASCII character sits
+};
+const WideEncoding WIDE_ENCODINGS[] = {
+    {PACK_TABLE_UTF32_LE, 4, 0},
+    {PACK_TABLE_UTF32_BE, 4, 3},
+    {PACK_TABLE_UTF16_LE, 2, 0},
+    {PACK_TABLE_UTF16_BE, 2, 1},
+};
+const size_t WIDE_COUNT = sizeof WIDE_ENCODINGS / sizeof WIDE_ENCODINGS[0];
 
-// PACK_TABLE_UTF16_LE or PACK_TABLE_UTF16_BE when the file `fd` is UTF-16 in
-// that byte order; PACK_DONE when it is not. A byte-order mark says so; without
-// one, the zero bytes do: most characters of a table (digits, tabs, line ends,
-// Latin letters) have a zero high byte, at odd offsets in little-endian order
-// and at even ones in big-endian order, where a table of single bytes holds
-// next to none.
-static PackResult utf16_kind(int fd) {
-    unsigned char start[ENCODING_SAMPLE];
-    ssize_t got = pread(fd, start, sizeof start, 0);
-    size_t pairs = got > 0 ? (size_t)got / 2 : 0;
-    if (pairs == 0)
-        return PACK_DONE;
-    if (start[0] == 0xFF && start[1] == 0xFE)
-        return PACK_TABLE_UTF16_LE;
-    if (start[0] == 0xFE && start[1] == 0xFF)
-        return PACK_TABLE_UTF16_BE;
-    size_t zero_even = 0, zero_odd = 0;
-    for (size_t i = 0; i < pairs; i++) {
-        zero_even += start[2 * i] == 0;
-        zero_odd += start[2 * i + 1] == 0;
+// The code units of one wide encoding, aligned from the file's first byte,
+// that hold a tab or line-feed byte where an ASCII character's byte sits, and
+// of those the ones whose other bytes are all zero: a tab or a line feed as
+// that encoding writes it.
+struct UnitTally {
+    long long candidates = 0;
+    long long hits = 0;
+};
+
+// What one pass over a table finds.
+struct TableScan {
+    bool line_feed = false;
+    UnitTally wide[WIDE_COUNT];
+};
+
+// Tallies the unit of `encoding` that ends with the newest of `last`, the last
+// four bytes read (the newest lowest).
+static void tally_unit(const WideEncoding &encoding, uint32_t last, UnitTally &tally) {
+    unsigned shift = 8 * (encoding.unit - 1 - encoding.value_at);
+    unsigned value = last >> shift & 0xFF;
+    if (value != '\t' && value != '\n')
+        return;
+    uint32_t unit_bytes = encoding.unit == 4 ? last : last & 0xFFFF;
+    tally.candidates++;
+    tally.hits += (unit_bytes & ~(0xFFu << shift)) == 0;
+}
+
+// Reads the file `fd` once, for its line feeds and its wide units.
+static TableScan scan_table(int fd) {
+    TableScan scan;
+    unsigned char chunk[1 << 16];
+    uint32_t last = 0;
+    off_t at = 0;
+    ssize_t got;
+    while ((got = pread(fd, chunk, sizeof chunk, at)) > 0) {
+        for (ssize_t i = 0; i < got; i++, at++) {
+            last = last << 8 | chunk[i];
+            scan.line_feed |= chunk[i] == '\n';
+            for (size_t e = 0; e < WIDE_COUNT; e++)
+                if (at % WIDE_ENCODINGS[e].unit == WIDE_ENCODINGS[e].unit - 1)
+                    tally_unit(WIDE_ENCODINGS[e], last, scan.wide[e]);
+        }
     }
-    if (zero_odd * 2 > pairs && zero_even * 4 < zero_odd)
+    return scan;
+}
+
+// True when a table's tabs and line feeds are written as `tally`'s encoding
+// writes them: three at least, as one or two stray zero bytes of an 8-bit or
+// UTF-8 table make at most two (each zero byte lies in one unit) and a single
+// record line makes four. They must also be one in eight of the candidates:
+// an 8-bit table's own tabs and line feeds outweigh a few more strays beside
+// them, while a wide table's characters whose code ends in 09 or 0A (U+4E0A,
+// U+0909) hide its tabs only when they are more than seven for each.
+static bool written_in(const UnitTally &tally) {
+    return tally.hits >= 3 && 8 * tally.hits > tally.candidates;
+}
+
+// The wide encoding a byte-order mark at the start of `fd` tells; PACK_DONE
+// when there is none.
+static PackResult marked_encoding(int fd) {
+    unsigned char start[4];
+    ssize_t got = pread(fd, start, sizeof start, 0);
+    if (got == 4 && memcmp(start, "\xFF\xFE\0\0", 4) == 0)
+        return PACK_TABLE_UTF32_LE;
+    if (got == 4 && memcmp(start, "\0\0\xFE\xFF", 4) == 0)
+        return PACK_TABLE_UTF32_BE;
+    if (got >= 2 && start[0] == 0xFF && start[1] == 0xFE)
         return PACK_TABLE_UTF16_LE;
-    if (zero_even * 2 > pairs && zero_odd * 4 < zero_even)
+    if (got >= 2 && start[0] == 0xFE && start[1] == 0xFF)
         return PACK_TABLE_UTF16_BE;
     return PACK_DONE;
 }
 
-// True when the file `fd` holds a line feed anywhere.
-static bool has_line_feed(int fd) {
-    char chunk[1 << 16];
-    ssize_t got;
-    for (off_t at = 0; (got = pread(fd, chunk, sizeof chunk, at)) > 0; at += got)
-        if (memchr(chunk, '\n', (size_t)got))
-            return true;
-    return false;
+// The wide encoding (UTF-16 or UTF-32, either byte order) the file `fd` is
+// saved in, told by its byte-order mark or, without one, by how its tabs and
+// line feeds are written; PACK_DONE for a table of single bytes or UTF-8.
+// `line_feed` tells whether an unmarked file holds a line feed anywhere.
+static PackResult wide_encoding(int fd, bool &line_feed) {
+    PackResult marked = marked_encoding(fd);
+    if (marked != PACK_DONE)
+        return marked;
+    TableScan scan = scan_table(fd);
+    line_feed = scan.line_feed;
+    for (size_t e = 0; e < WIDE_COUNT; e++)
+        if (written_in(scan.wide[e]))
+            return WIDE_ENCODINGS[e].kind;
+    return PACK_DONE;
 }
 
 // The table is opened as a regular file only (a FIFO would never end), and
@@ -144,12 +207,13 @@ PackResult pack_table(const char *table, const char *database, TableFormat forma
     int fd = open_regular_file(table);
     if (fd < 0)
         return PACK_TABLE_UNREADABLE;
-    PackResult utf16 = utf16_kind(fd);
-    if (utf16 != PACK_DONE) {
+    bool line_feed = false;
+    PackResult wide = wide_encoding(fd, line_feed);
+    if (wide != PACK_DONE) {
         close(fd);
-        return utf16;
+        return wide;
     }
-    bool cr_ends_lines = !has_line_feed(fd);
+    bool cr_ends_lines = !line_feed;
     std::ifstream in(descriptor_name(fd));
     close(fd);
     if (!in.is_open())

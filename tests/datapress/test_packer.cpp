@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "pack_fixture.h"
 #include "packer.h"
 
@@ -58,6 +60,15 @@ const std::vector<PackCase> &pack_cases() {
          "\xEF\xBB\xBF* objects\n3\t\t5\tSword\t0\tA blade\n", record(3, 0, "5", 1, "0\tA blade")},
         {"bytes kept as they stand, a UTF-8 zero look-alike keeps its end", TILE_TABLE,
          "1\t2\t\xC0\x80z\t3\t\xE9t\xE9\n", record(1, 2, "\xC0\x80z", 3, "\xE9t\xE9")},
+        {"a Latin-1 table", OBJECT_TABLE,
+         "* objets\n1\t2\tFor\xEAt\t0\tArbre \xE0 feuilles\n2\t3\tCh\xE2teau\t1\t\xA0\xFF\n",
+         concat({record(1, 2, "For\xEAt", 0, "Arbre \xE0 feuilles"), record(2, 3, "Ch\xE2teau", 1, "\xA0\xFF")})},
+        {"a UTF-8 table of CJK names", TILE_TABLE,
+         "* 地面\n1\t2\t草地\t0\t説明\n2\t3\t石の壁\t2\t上三\n",
+         concat({record(1, 2, "草地", 0, "説明"), record(2, 3, "石の壁", 2, "上三")})},
+        {"two stray zero bytes, each right after a tab", TILE_TABLE,
+         std::string("12\t2\tA\t0\t\0x\n34\t4\tB\t0\t\0y\n", 24),
+         concat({record(12, 2, "A", 0, ""), record(34, 4, "B", 0, "")})},
     };
     return cases;
 }
@@ -188,7 +199,7 @@ struct FailureCase {
     const char *what;
     bool table;            // write a good table
     bool old_database;     // put an old database in place
-    void (*set_up)(const ScratchDir &dir);
+    std::function<void(const ScratchDir &dir)> set_up;
     const char *database;  // within the scratch folder
     PackResult expected;
 };
@@ -206,18 +217,54 @@ void database_folder(const ScratchDir &d) { std::filesystem::create_directory(d.
 const std::string GOOD_TABLE = "* tiles\n1\t2\tA\t0\tb\n";
 void table_spaces(const ScratchDir &d) { write_file(d.file("t.txt"), "* tiles\n1 2 A 0 b\n\n3  4  B  0  c\n"); }
 void table_short(const ScratchDir &d) { write_file(d.file("t.txt"), "1\t2\tA\t0\n"); }
-std::string utf16(const std::string &text, bool little_endian) {
-    std::string out = little_endian ? "\xFF\xFE" : "\xFE\xFF";
-    for (char c : text)
-        out += little_endian ? std::string{c, '\0'} : std::string{'\0', c};
+// `text` in UTF-16 (`unit` 2, characters of the first plane only) or UTF-32
+// (`unit` 4) in either byte order, after its byte-order mark when `mark`.
+std::string wide(const std::u32string &text, unsigned unit, bool little_endian, bool mark) {
+    std::string out;
+    for (char32_t c : (mark ? U"\uFEFF" : U"") + text)
+        for (unsigned i = 0; i < unit; i++)
+            out += (char)(c >> 8 * (little_endian ? i : unit - 1 - i));
     return out;
 }
+std::u32string ascii(const std::string &text) { return std::u32string(text.begin(), text.end()); }
+std::string utf16(const std::string &text, bool little_endian) { return wide(ascii(text), 2, little_endian, true); }
 void table_utf16_le(const ScratchDir &d) { write_file(d.file("t.txt"), utf16(GOOD_TABLE, true)); }
 void table_utf16_be(const ScratchDir &d) { write_file(d.file("t.txt"), utf16(GOOD_TABLE, false)); }
 void table_utf16_le_mark_only(const ScratchDir &d) { write_file(d.file("t.txt"), "\xFF\xFE"); }
 // As Python's encode('utf-16-le') and ('utf-16-be') write it: no mark.
 void table_utf16_le_unmarked(const ScratchDir &d) { write_file(d.file("t.txt"), utf16(GOOD_TABLE, true).substr(2)); }
 void table_utf16_be_unmarked(const ScratchDir &d) { write_file(d.file("t.txt"), utf16(GOOD_TABLE, false).substr(2)); }
+
+// Wide tables whose start holds few zero bytes. Sixty lines of CJK names and
+// prefixes:
+std::u32string cjk_table() {
+    std::u32string table;
+    for (int n = 1; n <= 60; n++)
+        table += ascii(std::to_string(n) + "\t" + std::to_string(n)) + U"\t草地草地草地草地草地草地\t0\t説明説明説明説明説明\n";
+    return table;
+}
+// The sample tile table after a comment line of 300 Cyrillic characters:
+std::u32string cyrillic_comment_table() {
+    std::u32string comment = U"*";
+    for (int i = 0; i < 25; i++)
+        comment += U"Трава у реки";
+    return comment + U"\n" +
+           ascii("* ground tiles: num, icon, name, passable, prefix\n0\t0\tGrass\t0\ta\n7\t\t12\t\tGrass\t0\tg\n\n"
+                 "2\t33\tWall\t2\tthe\twall\n");
+}
+// Texts full of characters whose code ends in 09 or 0A (上 U+4E0A, 三 U+4E09,
+// उ U+0909, ऊ U+090A), each of which puts a tab or line-feed byte where an
+// ASCII character's byte sits, three for every tab and line feed:
+std::u32string tab_like_table() {
+    std::u32string table;
+    for (int n = 1; n <= 60; n++)
+        table += ascii(std::to_string(n) + "\t" + std::to_string(n)) + U"\t上三上三上三\t0\tउऊउऊउऊउऊउ\n";
+    return table;
+}
+std::function<void(const ScratchDir &)> table_of(const std::string &content) {
+    return [content](const ScratchDir &d) { write_file(d.file("t.txt"), content); };
+}
+const bool LE = true, BE = false, MARK = true, NO_MARK = false;
 
 const FailureCase failure_cases[] = {
     {"missing table, old database", false, true, nothing, "t.db", PACK_TABLE_UNREADABLE},
@@ -236,6 +283,24 @@ const FailureCase failure_cases[] = {
     {"UTF-16 big-endian without its mark", false, true, table_utf16_be_unmarked, "t.db", PACK_TABLE_UTF16_BE},
     {"UTF-16 without its mark, no database", false, false, table_utf16_le_unmarked, "t.db", PACK_TABLE_UTF16_LE},
     {"a UTF-16 byte-order mark alone", false, true, table_utf16_le_mark_only, "t.db", PACK_TABLE_UTF16_LE},
+    {"UTF-16 LE without its mark, CJK texts", false, true, table_of(wide(cjk_table(), 2, LE, NO_MARK)), "t.db",
+     PACK_TABLE_UTF16_LE},
+    {"UTF-16 BE without its mark, CJK texts", false, true, table_of(wide(cjk_table(), 2, BE, NO_MARK)), "t.db",
+     PACK_TABLE_UTF16_BE},
+    {"UTF-16 LE without its mark, a Cyrillic comment first", false, true,
+     table_of(wide(cyrillic_comment_table(), 2, LE, NO_MARK)), "t.db", PACK_TABLE_UTF16_LE},
+    {"UTF-16 BE without its mark, a Cyrillic comment first", false, true,
+     table_of(wide(cyrillic_comment_table(), 2, BE, NO_MARK)), "t.db", PACK_TABLE_UTF16_BE},
+    {"UTF-16 LE without its mark, texts of tab-like characters", false, true,
+     table_of(wide(tab_like_table(), 2, LE, NO_MARK)), "t.db", PACK_TABLE_UTF16_LE},
+    {"UTF-16 BE without its mark, texts of tab-like characters", false, true,
+     table_of(wide(tab_like_table(), 2, BE, NO_MARK)), "t.db", PACK_TABLE_UTF16_BE},
+    {"UTF-32 little-endian", false, true, table_of(wide(ascii(GOOD_TABLE), 4, LE, MARK)), "t.db", PACK_TABLE_UTF32_LE},
+    {"UTF-32 big-endian", false, true, table_of(wide(ascii(GOOD_TABLE), 4, BE, MARK)), "t.db", PACK_TABLE_UTF32_BE},
+    {"UTF-32 LE without its mark", false, true, table_of(wide(cjk_table(), 4, LE, NO_MARK)), "t.db",
+     PACK_TABLE_UTF32_LE},
+    {"UTF-32 BE without its mark", false, true, table_of(wide(cjk_table(), 4, BE, NO_MARK)), "t.db",
+     PACK_TABLE_UTF32_BE},
 };
 
 TEST_F(PackTableTest, FailureLeavesTheOldDatabase) {

@@ -57,10 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     TableFormat format = data[0] % 2 ? OBJECT_TABLE : TILE_TABLE;
     data++, size--;
     fuzz_write(TABLE, data, size);
-    // A UTF-16 table, or one of which no line can be read, keeps the database
-    // of an earlier input: only a packed database is walked.
+    // A UTF-16 or UTF-32 table, or one of which no line can be read, keeps the
+    // database of an earlier input: only a packed database is walked.
     PackResult result = pack_table(TABLE, DATABASE, format);
-    if (result == PACK_TABLE_UTF16_LE || result == PACK_TABLE_UTF16_BE || result == PACK_NO_RECORD)
+    if (result == PACK_TABLE_UTF16_LE || result == PACK_TABLE_UTF16_BE || result == PACK_TABLE_UTF32_LE ||
+        result == PACK_TABLE_UTF32_BE || result == PACK_NO_RECORD)
         return 0;
     if (result != PACK_DONE)
         abort();

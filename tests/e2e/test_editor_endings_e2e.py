@@ -8,9 +8,11 @@ arrives while a message box is shown leaves the box waiting for its answer.
 
 ESC pressed and released while the editor is stopped (as a loaded machine stalls it) still ends
 it, with the map saved. A second editor of either kind on a map folder that an editor has open
-(from the same game folder, or from another whose data folder is a link to it) is refused with
-a box and a line on stderr naming the folder, and changes no file of either game folder; the
-first one's painting is saved at its ESC. An editor killed with SIGKILL leaves no lock behind.
+(from the same game folder, or from another whose data folder or map files are links to it) is
+refused with a box and a line on stderr naming the folder, and changes no file of either game
+folder; the first one's painting is saved at its ESC. So is a second editor on a map folder its
+user may write and enter but not read (mode 0311), where the first one's save succeeds. An
+editor killed with SIGKILL leaves no lock behind.
 
 Usage: test_editor_endings_e2e.py [PlotwrightEndingsTest | EarlyEndingsTest | PlotwrightFolderLockTest |
                                    EarlyFolderLockTest]
@@ -30,6 +32,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "plotwright-early"))
 import test_plotwright_e2e as later  # noqa: E402
 import test_plotwright_early_e2e as early  # noqa: E402
 from harness import GameDir, HarnessError, Xvfb  # noqa: E402
+from unreadable import start_spoiled  # noqa: E402
 
 BUILD = os.environ["KOR_BUILD_DIR"]
 SHOTS = os.path.join(BUILD, "editor-endings-e2e")
@@ -75,6 +78,12 @@ def folder_bytes(folder):
                 with open(path, "rb") as f:
                     files[os.path.relpath(path, folder)] = f.read()
     return files
+
+
+def start_as_user(x, program, game):
+    """Starts `program` on `game` as a user whom the folders' modes bind: root runs it as
+    nobody, on the game folder given to nobody (skipped where that cannot be done)."""
+    return start_spoiled(x, program, game, "no folder right")
 
 
 def stamps(game):
@@ -238,11 +247,42 @@ class FolderLockTest(EditorDriver):
             self.assertEqual(first.wait_exit(timeout=30), 0)
             self.assertEqual(self.ground(game), self.BRUSH)
 
-    def assert_refused(self, x, program, folder, held, status):
-        """`program` started on `folder` while the editor on `held` runs: refused with the box
-        and a line on stderr naming the map folder, every file of both folders as it was."""
+    def test_second_editor_on_linked_map_files_is_refused(self):
+        # A second game folder whose own map folder holds links to the first's map files: its
+        # saves would go through them into the same files.
+        for name, program, status in SECOND_EDITORS:
+            with self.subTest(second=name), Xvfb() as x, GameDir(self.SAMPLE) as game, \
+                    GameDir(self.SAMPLE) as other:
+                for rel in MAP_FILES:
+                    os.remove(other.file(rel))
+                    os.symlink(game.file(rel), other.file(rel))
+                first = self.start(x, game)
+                self.paint(first, False)
+                self.assert_refused(x, program, other, game, status)
+                first.key("Escape")
+                self.assertEqual(first.wait_exit(timeout=30), 0)
+                self.assertEqual(self.ground(game), self.BRUSH)
+
+    def test_second_editor_on_a_map_folder_its_user_cannot_read_is_refused(self):
+        """data/map of mode 0311: its user may write and enter it, not read it. Root reads any
+        folder, so root runs both editors as nobody (skipped where it cannot)."""
+        with Xvfb() as x, GameDir(self.SAMPLE) as game:
+            os.chmod(game.file("data/map"), 0o311)
+            first = start_as_user(x, self.PROGRAM, game)
+            first.wait_window(self.TITLE)
+            self.paint(first, False)
+            self.assert_refused(x, self.PROGRAM, game, game, self.REFUSED_STATUS, start_as_user)
+            first.key("Escape")
+            self.assertEqual(first.wait_exit(timeout=30), 0, "the save is not named unsaved in a box")
+            self.assertNotIn("Could not save", first.stderr())
+            self.assertEqual(self.ground(game), self.BRUSH)
+
+    def assert_refused(self, x, program, folder, held, status, start=None):
+        """`program` started on `folder` (by `start`, default x.start) while the editor on `held`
+        runs: refused with the box and a line on stderr naming the map folder, every file of both
+        folders as it was."""
         before = folder_bytes(folder.path), folder_bytes(held.path)
-        second = x.start(program, cwd=folder)
+        second = start(x, program, folder) if start else x.start(program, cwd=folder)
         map_folder = os.path.realpath(held.file("data/map"))
         self.assertEqual(second.wait_message(timeout=30), IN_USE_BOX % map_folder)
         second.answer_message()

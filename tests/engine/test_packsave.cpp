@@ -116,7 +116,7 @@ extern "C" int open(const char *path, int flags, ...) {
         va_end(args);
     }
     bool unopened = inject == Inject::UNOPENED_FOLDER || inject == Inject::UNOPENED_FOLDER_AND_SYNCFS;
-    if (unopened && (flags & O_DIRECTORY) && (flags & O_TMPFILE) != O_TMPFILE) {
+    if (unopened && (flags & O_DIRECTORY)) {
         errno = EACCES;
         return -1;
     }

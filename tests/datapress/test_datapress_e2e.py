@@ -2,7 +2,6 @@
 closing line and the lines it skipped, waits for ESC and leaves the databases. Path of the
 program: first argument."""
 
-import codecs
 import os
 import struct
 import sys
@@ -95,6 +94,11 @@ def lit_columns(img, y):
     return xs, colours
 
 
+def glyph(img, x, y):
+    """The lit pixels of the character cell at (x, y)."""
+    return frozenset((i, j) for j in range(GLYPH) for i in range(GLYPH) if img.pixel(x + i, y + j) != BLACK)
+
+
 class DatapressWindow(unittest.TestCase):
 
     def run_datapress(self, shot_name, prepare=lambda game: None):
@@ -137,6 +141,14 @@ class DatapressWindow(unittest.TestCase):
         bands = sum(img.count(c, 0, y, img.width, GLYPH)
                     for y in rows for c in (GREEN, CYAN, RED))
         self.assertEqual(img.count(BLACK), img.width * img.height - bands)
+        # The texts themselves: a character shows one glyph wherever it is drawn, and two
+        # characters two glyphs, so that a row of the right width but other words fails.
+        glyphs = {}
+        for (text, _), y in zip(lines, rows):
+            for i, ch in enumerate(text):
+                glyphs.setdefault(ch, set()).add(glyph(img, TEXT_X + GLYPH * i, y))
+        self.assertEqual({ch: 1 for ch in glyphs}, {ch: len(g) for ch, g in glyphs.items()})
+        self.assertEqual(len(set().union(*glyphs.values())), len(glyphs))
 
     def test_full_run_packs_all_three_tables(self):
         img, err, game = self.run_datapress("datapress-done.png")
@@ -195,9 +207,11 @@ class DatapressWindow(unittest.TestCase):
         def spaces_for_tabs(data):
             return data.replace(b"\t", b" ")
 
-        def utf16(order, mark=True):
-            bom = codecs.BOM_UTF16_LE if order == "le" else codecs.BOM_UTF16_BE
-            return lambda data: (bom if mark else b"") + data.decode("ascii").encode("utf-16-" + order)
+        def wide(codec, mark=True, first=""):
+            """The table in `codec` ("utf-16-le", "utf-32-be"...), after its mark and the line `first`."""
+            return lambda data: (("\ufeff" if mark else "") + first + data.decode("ascii")).encode(codec)
+
+        cyrillic = "*" + "Трава у реки" * 25 + "\n"  # 300 characters: no zero byte in the start
 
         def cr_only(data):
             return data.replace(b"\r\n", b"\r").replace(b"\n", b"\r")
@@ -213,14 +227,21 @@ class DatapressWindow(unittest.TestCase):
              + [("- tiles.txt line %d: too few columns" % n, RED) for n in (2, 3, 5)],
              ["tiles.db"],
              ["tiles.txt line %d skipped: it ends before its fifth column" % n for n in (2, 3, 4, 5)]),
-            ("UTF-16 tables", {"fringe.txt": utf16("le"), "objects.txt": utf16("be")},
+            ("UTF-16 tables", {"fringe.txt": wide("utf-16-le"), "objects.txt": wide("utf-16-be")},
              [DONE_LINES[0], ("- fringe.txt is UTF-16 LE: not read", RED),
               ("- objects.txt is UTF-16 BE: not read", RED), NOT_ALL],
              ["fringe.db", "objects.db"], []),
-            ("UTF-16 tables without their mark", {"fringe.txt": utf16("le", False), "objects.txt": utf16("be", False)},
+            ("UTF-16 tables without their mark",
+             {"fringe.txt": wide("utf-16-le", False), "objects.txt": wide("utf-16-be", False)},
              [DONE_LINES[0], ("- fringe.txt is UTF-16 LE: not read", RED),
               ("- objects.txt is UTF-16 BE: not read", RED), NOT_ALL],
              ["fringe.db", "objects.db"], []),
+            ("UTF-32 tables and a UTF-16 one without its mark, Cyrillic first",
+             {"tiles.txt": wide("utf-16-be", False, cyrillic), "fringe.txt": wide("utf-32-le"),
+              "objects.txt": wide("utf-32-be", False)},
+             [("- tiles.txt is UTF-16 BE: not read", RED), ("- fringe.txt is UTF-32 LE: not read", RED),
+              ("- objects.txt is UTF-32 BE: not read", RED), NOT_ALL],
+             ["tiles.db", "fringe.db", "objects.db"], []),
             ("lines ended by CR alone", {name: cr_only for name in ("tiles.txt", "fringe.txt", "objects.txt")},
              DONE_LINES, [], ["tiles.txt line 4 skipped"]),
             ("a line of too few columns", {"objects.txt": short_line},

@@ -149,8 +149,10 @@ static TableScan scan_table(int fd) {
         for (ssize_t i = 0; i < got; i++, at++) {
             last = last << 8 | chunk[i];
             scan.line_feed |= chunk[i] == '\n';
+            // Unrolled, the test of where a unit ends folds into two bit tests.
+#pragma GCC unroll 4
             for (size_t e = 0; e < WIDE_COUNT; e++)
-                if (at % WIDE_ENCODINGS[e].unit == WIDE_ENCODINGS[e].unit - 1)
+                if ((at & (WIDE_ENCODINGS[e].unit - 1)) == WIDE_ENCODINGS[e].unit - 1)
                     tally_unit(WIDE_ENCODINGS[e], last, scan.wide[e]);
         }
     }

@@ -228,24 +228,14 @@ class FolderLockTest(EditorDriver):
     def test_second_editor_on_the_folder_is_refused(self):
         for name, program, status in SECOND_EDITORS:
             with self.subTest(second=name), Xvfb() as x, GameDir(self.SAMPLE) as game:
-                first = self.start(x, game)
-                self.paint(first, False)
-                self.assert_refused(x, program, game, game, status)
-                first.key("Escape")
-                self.assertEqual(first.wait_exit(timeout=30), 0)
-                self.assertEqual(self.ground(game), self.BRUSH)
+                self.assert_second_refused(x, game, program, game, status)
 
     def test_second_editor_on_a_linked_data_folder_is_refused(self):
         # A second game folder whose data folder is a link to the first's: the same map files.
         with Xvfb() as x, GameDir(self.SAMPLE) as game, GameDir(self.SAMPLE) as other:
             shutil.rmtree(other.file("data"))
             os.symlink(game.file("data"), other.file("data"))
-            first = self.start(x, game)
-            self.paint(first, False)
-            self.assert_refused(x, self.PROGRAM, other, game, self.REFUSED_STATUS)
-            first.key("Escape")
-            self.assertEqual(first.wait_exit(timeout=30), 0)
-            self.assertEqual(self.ground(game), self.BRUSH)
+            self.assert_second_refused(x, game, self.PROGRAM, other, self.REFUSED_STATUS)
 
     def test_second_editor_on_linked_map_files_is_refused(self):
         # A second game folder whose own map folder holds links to the first's map files: its
@@ -256,26 +246,31 @@ class FolderLockTest(EditorDriver):
                 for rel in MAP_FILES:
                     os.remove(other.file(rel))
                     os.symlink(game.file(rel), other.file(rel))
-                first = self.start(x, game)
-                self.paint(first, False)
-                self.assert_refused(x, program, other, game, status)
-                first.key("Escape")
-                self.assertEqual(first.wait_exit(timeout=30), 0)
-                self.assertEqual(self.ground(game), self.BRUSH)
+                self.assert_second_refused(x, game, program, other, status)
 
     def test_second_editor_on_a_map_folder_its_user_cannot_read_is_refused(self):
         """data/map of mode 0311: its user may write and enter it, not read it. Root reads any
         folder, so root runs both editors as nobody (skipped where it cannot)."""
         with Xvfb() as x, GameDir(self.SAMPLE) as game:
             os.chmod(game.file("data/map"), 0o311)
-            first = start_as_user(x, self.PROGRAM, game)
-            first.wait_window(self.TITLE)
-            self.paint(first, False)
-            self.assert_refused(x, self.PROGRAM, game, game, self.REFUSED_STATUS, start_as_user)
-            first.key("Escape")
-            self.assertEqual(first.wait_exit(timeout=30), 0, "the save is not named unsaved in a box")
+            first = self.assert_second_refused(x, game, self.PROGRAM, game, self.REFUSED_STATUS, start_as_user)
             self.assertNotIn("Could not save", first.stderr())
-            self.assertEqual(self.ground(game), self.BRUSH)
+
+    def assert_second_refused(self, x, game, program, folder, status, start=None):
+        """The editor started on `game` (by `start`, default self.start) paints; `program`
+        started on `folder` the same way is then refused (assert_refused); the first one saves
+        its painting at ESC, with no box naming a file unsaved. Returns the first editor."""
+        if start:
+            first = start(x, self.PROGRAM, game)
+            first.wait_window(self.TITLE)
+        else:
+            first = self.start(x, game)
+        self.paint(first, False)
+        self.assert_refused(x, program, folder, game, status, start)
+        first.key("Escape")
+        self.assertEqual(first.wait_exit(timeout=30), 0, "the save is not named unsaved in a box")
+        self.assertEqual(self.ground(game), self.BRUSH)
+        return first
 
     def assert_refused(self, x, program, folder, held, status, start=None):
         """`program` started on `folder` (by `start`, default x.start) while the editor on `held`

@@ -227,13 +227,15 @@ std::string wide(const std::u32string &text, unsigned unit, bool little_endian, 
     return out;
 }
 std::u32string ascii(const std::string &text) { return std::u32string(text.begin(), text.end()); }
-std::string utf16(const std::string &text, bool little_endian) { return wide(ascii(text), 2, little_endian, true); }
-void table_utf16_le(const ScratchDir &d) { write_file(d.file("t.txt"), utf16(GOOD_TABLE, true)); }
-void table_utf16_be(const ScratchDir &d) { write_file(d.file("t.txt"), utf16(GOOD_TABLE, false)); }
-void table_utf16_le_mark_only(const ScratchDir &d) { write_file(d.file("t.txt"), "\xFF\xFE"); }
-// As Python's encode('utf-16-le') and ('utf-16-be') write it: no mark.
-void table_utf16_le_unmarked(const ScratchDir &d) { write_file(d.file("t.txt"), utf16(GOOD_TABLE, true).substr(2)); }
-void table_utf16_be_unmarked(const ScratchDir &d) { write_file(d.file("t.txt"), utf16(GOOD_TABLE, false).substr(2)); }
+std::function<void(const ScratchDir &)> table_of(const std::string &content) {
+    return [content](const ScratchDir &d) { write_file(d.file("t.txt"), content); };
+}
+const bool LE = true, BE = false, MARK = true, NO_MARK = false;
+// The good table in UTF-16; without its mark as Python's encode('utf-16-le') and
+// ('utf-16-be') write it.
+std::function<void(const ScratchDir &)> good_utf16(bool little_endian, bool mark) {
+    return table_of(wide(ascii(GOOD_TABLE), 2, little_endian, mark));
+}
 
 // Wide tables whose start holds few zero bytes. Sixty lines of CJK names and
 // prefixes:
@@ -261,10 +263,6 @@ std::u32string tab_like_table() {
         table += ascii(std::to_string(n) + "\t" + std::to_string(n)) + U"\t上三上三上三\t0\tउऊउऊउऊउऊउ\n";
     return table;
 }
-std::function<void(const ScratchDir &)> table_of(const std::string &content) {
-    return [content](const ScratchDir &d) { write_file(d.file("t.txt"), content); };
-}
-const bool LE = true, BE = false, MARK = true, NO_MARK = false;
 
 const FailureCase failure_cases[] = {
     {"missing table, old database", false, true, nothing, "t.db", PACK_TABLE_UNREADABLE},
@@ -277,12 +275,12 @@ const FailureCase failure_cases[] = {
     {"spaces for tabs: every line skipped", false, true, table_spaces, "t.db", PACK_NO_RECORD},
     {"every line too short", false, true, table_short, "t.db", PACK_NO_RECORD},
     {"every line too short, no database", false, false, table_short, "t.db", PACK_NO_RECORD_NO_DATABASE},
-    {"UTF-16 little-endian", false, true, table_utf16_le, "t.db", PACK_TABLE_UTF16_LE},
-    {"UTF-16 big-endian", false, true, table_utf16_be, "t.db", PACK_TABLE_UTF16_BE},
-    {"UTF-16 little-endian without its mark", false, true, table_utf16_le_unmarked, "t.db", PACK_TABLE_UTF16_LE},
-    {"UTF-16 big-endian without its mark", false, true, table_utf16_be_unmarked, "t.db", PACK_TABLE_UTF16_BE},
-    {"UTF-16 without its mark, no database", false, false, table_utf16_le_unmarked, "t.db", PACK_TABLE_UTF16_LE},
-    {"a UTF-16 byte-order mark alone", false, true, table_utf16_le_mark_only, "t.db", PACK_TABLE_UTF16_LE},
+    {"UTF-16 little-endian", false, true, good_utf16(LE, MARK), "t.db", PACK_TABLE_UTF16_LE},
+    {"UTF-16 big-endian", false, true, good_utf16(BE, MARK), "t.db", PACK_TABLE_UTF16_BE},
+    {"UTF-16 little-endian without its mark", false, true, good_utf16(LE, NO_MARK), "t.db", PACK_TABLE_UTF16_LE},
+    {"UTF-16 big-endian without its mark", false, true, good_utf16(BE, NO_MARK), "t.db", PACK_TABLE_UTF16_BE},
+    {"UTF-16 without its mark, no database", false, false, good_utf16(LE, NO_MARK), "t.db", PACK_TABLE_UTF16_LE},
+    {"a UTF-16 byte-order mark alone", false, true, table_of("\xFF\xFE"), "t.db", PACK_TABLE_UTF16_LE},
     {"UTF-16 LE without its mark, CJK texts", false, true, table_of(wide(cjk_table(), 2, LE, NO_MARK)), "t.db",
      PACK_TABLE_UTF16_LE},
     {"UTF-16 BE without its mark, CJK texts", false, true, table_of(wide(cjk_table(), 2, BE, NO_MARK)), "t.db",
